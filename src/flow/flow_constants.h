@@ -1,0 +1,4 @@
+#pragma once
+
+constexpr int FPS = 60;
+constexpr const char* TITLE = "Plumtide — Maze Edition (For Wenlie)";

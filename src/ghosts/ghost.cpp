@@ -1,0 +1,1 @@
+#include "ghosts/ghost.h"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "platform/color.h"
+#include "world/geometry.h"
+#include "world/grid.h"
+#include "world/player.h"
+#include "world/random.h"
+
+enum class GhostMode { Scatter, Chase, Frightened };
+
+// "scatter", "chase" or "frightened".
+const char* name(GhostMode mode);
+
+// One of the four chasers.
+class Ghost {
+public:
+    Ghost(std::string name, Rgb color, Tile start_tile, Tile scatter_target, std::string personality = "red");
+
+    // Flips scatter and chase (anything else becomes scatter) and restarts the own timer.
+    void toggle_state();
+    // Frightens the ghost for time seconds; nothing else changes.
+    void set_frightened(double time);
+    // The tile this ghost heads for when not frightened, given the heroine
+    // after her move this frame and all four ghosts in list order.
+    Tile target(const Player& player, std::span<const Ghost> other_ghosts) const;
+    // One frame: own timer, frightened timer, decision at a tile centre, move.
+    // rng serves the frightened choice.
+    void update(double dt, const Player& player, const Grid& grid, std::span<const Ghost> other_ghosts, Random& rng);
+
+    std::string name;
+    Rgb color;
+    Tile tile;
+    Vec pos;
+    Vec dir{0, -1};
+    double speed_tps;
+    Tile scatter_target;
+    std::string personality;
+    GhostMode state = GhostMode::Scatter;
+    double frightened_timer = 0;
+    double state_timer;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+struct Mix_Chunk;
+
+// Starts the audio device; throws StartupError when it cannot be opened.
+void open_audio();
+
+// One loaded WAV effect. Each play starts it once from its beginning, mixed
+// over whatever else sounds.
+class Sound {
+public:
+    // Throws StartupError when the file cannot be loaded.
+    explicit Sound(const std::string& file);
+    ~Sound();
+    Sound(Sound&& other) noexcept;
+    Sound& operator=(Sound&& other) noexcept;
+
+    void play();
+    // How often play was asked for, so tests can count cues without listening.
+    int plays = 0;
+
+private:
+    Mix_Chunk* chunk_ = nullptr;
+};
+
+// Loads the one music stream and starts it looping forever at volume (0 to 1).
+// Throws StartupError when it cannot be loaded or started.
+void start_music(const std::string& file, double volume);
+// True while the music stream plays.
+bool music_playing();

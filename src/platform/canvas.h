@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/color.h"
+
+// A view of 32-bit pixels to draw into: the window's screen image, an alpha
+// layer or a plain buffer in a test. It does not own the pixels.
+//
+// Pixel (x, y) covers the square [x, x + 1) × [y, y + 1). Every shape writes
+// its colour unchanged (no blending) and is clipped at the edges. On a canvas
+// without alpha the alpha byte of the colour is dropped.
+struct Canvas {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;  // pixels from one row to the next
+    bool alpha = false;
+
+    std::uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; }
+    // The colour at (x, y); alpha is 255 on a canvas without alpha.
+    Rgba at(int x, int y) const;
+};
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+// Fractional coordinates, sizes and radii become whole pixels by rounding
+// half up: floor(v + 0.5).
+int to_px(double v);
+
+void fill(Canvas& c, Rgba color);
+// Filled rectangle of (x, y, w, h) after rounding each value to whole pixels.
+void fill_rect(Canvas& c, Rgba color, double x, double y, double w, double h);
+// A 1-pixel line along the inside edge of the rectangle.
+void outline_rect(Canvas& c, Rgba color, double x, double y, double w, double h);
+// Disc of the pixels within r + 0.5 of the centre pixel: dx² + dy² ≤ r² + r.
+void fill_circle(Canvas& c, Rgba color, double cx, double cy, double r);
+// Ellipse inscribed in the rounded rectangle: the pixels whose centres lie
+// inside it. Nothing is drawn for a rectangle without positive width or height.
+void fill_ellipse(Canvas& c, Rgba color, double x, double y, double w, double h);
+// The pixels whose centres lie inside the polygon (even-odd rule).
+void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners);
+
+// An RGBA image for shapes with alpha; fully transparent when made. A layer
+// filled with one colour and nothing else stays a single colour until its
+// pixels are asked for, so a full-screen dimming layer costs no buffer.
+class Layer {
+public:
+    Layer() = default;
+    Layer(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Paints the whole layer one colour, alpha kept.
+    void fill(Rgba color);
+    // The pixels, to draw on.
+    Canvas canvas();
+    Rgba at(int x, int y) const;
+    bool uniform() const { return pixels_.empty(); }
+    Rgba uniform_color() const { return color_; }
+    const std::uint32_t* data() const { return pixels_.data(); }
+
+private:
+    void materialize();
+
+    int width_ = 0;
+    int height_ = 0;
+    Rgba color_{0, 0, 0, 0};
+    std::vector<std::uint32_t> pixels_;
+};
+
+// Composites a layer with its top-left corner at the rounded point:
+// normal blending out = (s·a + d·(255 − a)) / 255 rounded to nearest,
+// or additive out = min(255, d + s·a / 255).
+void blend(Canvas& dst, const Layer& src, double x, double y);
+void add(Canvas& dst, const Layer& src, double x, double y);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// The keys the game tells apart; every other key is Other.
+enum class Key { Other, Escape, Return, KeypadEnter, Space, P, R, Left, Right, Up, Down, A, D, W, S };
+
+// One pending input event. A key down carries the text it typed (possibly
+// empty); wheel steps arrive as mouse buttons 4 (up), 5 (down), 6 (left) and
+// 7 (right); the extra buttons X1 and X2 are 8 and 9.
+struct Event {
+    enum class Kind { Quit, KeyDown, MouseDown };
+    Kind kind = Kind::Quit;
+    Key key = Key::Other;
+    std::string text;
+    int button = 0;
+    int x = 0;
+    int y = 0;
+
+    static Event quit() { return {}; }
+    static Event key_down(Key key, std::string text = {}) { return {Kind::KeyDown, key, std::move(text), 0, 0, 0}; }
+    static Event mouse_down(int button, int x, int y) { return {Kind::MouseDown, Key::Other, {}, button, x, y}; }
+};

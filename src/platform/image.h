@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+// A decoded opaque picture (a JPEG). Loading works before the platform starts.
+class Image {
+public:
+    Image() = default;
+    // Throws StartupError naming the file when it cannot be read or decoded.
+    static Image load(const std::string& file);
+    static Image from_pixels(int width, int height, std::vector<std::uint32_t> pixels);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Rgb at(int x, int y) const { return rgb_of(pixels_[static_cast<std::size_t>(y) * width_ + x]); }
+    const std::uint32_t* data() const { return pixels_.data(); }
+    bool empty() const { return pixels_.empty(); }
+
+    // A copy stretched to width × height without smoothing: destination pixel
+    // x takes source pixel floor((x + 0.5) × source width / width), and y alike.
+    Image stretched(int width, int height) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB
+};
+
+// Copies the picture onto the canvas with its top-left corner at (x, y), clipped.
+void copy(Canvas& dst, const Image& src, int x, int y);

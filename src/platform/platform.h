@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/events.h"
+#include "platform/image.h"
+
+struct SDL_Window;
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// Sets the picture the window will show as its icon; may be called before
+// the platform starts, and applies when the window opens.
+void set_window_icon(Image icon);
+
+// The window, input and clock. Only one exists at a time.
+//
+// Started headless (for tests) it opens no display: the desktop has the
+// given size, the screen is a plain buffer, present does nothing, and events,
+// held keys and the mouse position are the ones a test puts in.
+class Platform {
+public:
+    // Starts video, events and timing; throws StartupError on failure.
+    Platform();
+    explicit Platform(Size headless);
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    // Closes audio, window and SDL. Safe to call more than once.
+    void shut_down();
+
+    // The monitor's current resolution, read before any window exists.
+    Size desktop_size() const;
+    void set_caption(std::string_view caption);
+    // Opens the full-screen window; its screen image is RGB without alpha.
+    // Throws StartupError on failure.
+    Canvas open_window(Size size);
+    void present();
+
+    // Takes every pending event, oldest first. A key down and the text it
+    // typed come as one event; auto-repeated key downs and their text are dropped.
+    std::vector<Event> events();
+    bool held(Key key) const;
+    Point mouse() const;
+
+    // Waits so that ticks come at most fps times a second; returns the whole
+    // milliseconds since the previous tick.
+    int tick(int fps);
+
+    // Headless only: what the next calls report.
+    void push_event(Event event) { injected_.push_back(std::move(event)); }
+    void set_held(Key key, bool down) { held_[static_cast<std::size_t>(key)] = down; }
+    void set_mouse(Point p) { mouse_ = p; }
+
+private:
+    bool headless_ = false;
+    bool started_ = false;
+    Size desktop_{};
+    SDL_Window* window_ = nullptr;
+    std::vector<std::uint32_t> headless_screen_;
+    std::deque<Event> injected_;
+    std::array<bool, 15> held_{};
+    Point mouse_{};
+    std::uint64_t last_tick_ = 0;
+    std::string caption_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/canvas.h"
+
+struct _TTF_Font;
+
+// A font found by family name through fontconfig; whatever fontconfig offers
+// for the family is used when it is not installed.
+class Font {
+public:
+    // Throws StartupError when no font file can be found or opened.
+    Font(std::string_view family, int pixel_size, bool bold);
+    ~Font();
+    Font(Font&&) noexcept;
+    Font& operator=(Font&&) noexcept;
+
+    const std::string& file() const { return file_; }
+    _TTF_Font* handle() const { return font_; }
+
+private:
+    std::string file_;
+    _TTF_Font* font_ = nullptr;
+};
+
+// Anti-aliased UTF-8 text on a transparent layer as big as the text's
+// bounding box. The empty text gives a layer of zero width.
+Layer render_text(const Font& font, std::string_view text, Rgb color);

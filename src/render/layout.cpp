@@ -1,0 +1,29 @@
+#include "render/layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Whole-number division rounded toward negative infinity.
+int floor_div(int a, int b) {
+    int q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+}  // namespace
+
+Layout Layout::fit(int width, int height, int cols, int rows) {
+    Layout l;
+    int max_tile_w = floor_div(width - 160, cols);
+    int max_tile_h = floor_div(height - 160, rows);
+    l.tile_size = std::max(16, std::min(max_tile_w, max_tile_h));
+    l.maze_w = l.tile_size * cols;
+    l.maze_h = l.tile_size * rows;
+    l.offset_x = floor_div(width - l.maze_w, 2);
+    l.offset_y = floor_div(height - l.maze_h, 2) + 20;
+    return l;
+}
+
+std::pair<int, int> Layout::tile_to_pix(double tx, double ty) const {
+    return {static_cast<int>(std::trunc(offset_x + tx * tile_size)),
+            static_cast<int>(std::trunc(offset_y + ty * tile_size))};
+}

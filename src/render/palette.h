@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/color.h"
+
+namespace palette {
+constexpr Rgb BG{18, 20, 24};
+constexpr Rgb WALL{40, 44, 60};
+constexpr Rgb WALL_HIGHLIGHT{70, 76, 98};
+constexpr Rgb PINK{235, 128, 172};
+constexpr Rgb HOT_PINK{255, 84, 160};
+constexpr Rgb LILAC{180, 160, 230};
+constexpr Rgb YELLOW{255, 220, 110};
+constexpr Rgb ORANGE{255, 170, 70};
+constexpr Rgb RED{230, 74, 74};
+constexpr Rgb CYAN{80, 210, 230};
+constexpr Rgb WHITE{245, 245, 245};
+constexpr Rgb MINT{170, 240, 209};
+constexpr Rgb BLACK{0, 0, 0};
+constexpr Rgb FLOOR{24, 26, 32};
+}  // namespace palette

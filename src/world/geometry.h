@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <functional>
+
+// A position or direction in tile units.
+struct Vec {
+    double x = 0;
+    double y = 0;
+    friend constexpr bool operator==(Vec, Vec) = default;
+};
+
+// A tile: column x, row y, from 0 at the top left. May lie outside the grid.
+struct Tile {
+    int x = 0;
+    int y = 0;
+    friend constexpr bool operator==(Tile, Tile) = default;
+    friend constexpr Tile operator+(Tile a, Tile b) { return {a.x + b.x, a.y + b.y}; }
+    friend constexpr Tile operator-(Tile a, Tile b) { return {a.x - b.x, a.y - b.y}; }
+};
+
+template <>
+struct std::hash<Tile> {
+    std::size_t operator()(Tile t) const noexcept {
+        return std::hash<long long>{}((static_cast<long long>(t.x) << 32) ^ static_cast<unsigned>(t.y));
+    }
+};
+
+// The tile under a position: each coordinate truncated toward zero, so a
+// coordinate between -1 and 0 still belongs to column or row 0.
+inline Tile tile_of(Vec p) { return {static_cast<int>(std::trunc(p.x)), static_cast<int>(std::trunc(p.y))}; }
+
+inline Vec centre_of(Tile t) { return {t.x + 0.5, t.y + 0.5}; }
