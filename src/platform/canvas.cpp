@@ -1,1 +1,271 @@
 #include "platform/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Coordinates are kept far inside the int range so that a position plus a
+// size, or a radius squared in 64 bits, cannot overflow.
+constexpr int kCoordLimit = 1 << 28;
+
+// The pixel value a shape writes: alpha kept on a layer, zeroed on the screen.
+std::uint32_t packed_for(const Canvas& c, Rgba color) {
+    const std::uint32_t p = pack(color);
+    return c.alpha ? p : (p & 0x00FFFFFFu);
+}
+
+// Writes p over the half-open run [x0, x1) of row y, clipped to the canvas.
+inline void span(Canvas& c, int y, int x0, int x1, std::uint32_t p) {
+    if (y < 0 || y >= c.height) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, c.width);
+    if (x0 < x1) std::fill_n(c.row(y) + x0, x1 - x0, p);
+}
+
+// Largest s with s * s <= v, for v >= 0.
+std::int64_t isqrt(std::int64_t v) {
+    auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
+    while (s * s > v) --s;
+    while ((s + 1) * (s + 1) <= v) ++s;
+    return s;
+}
+
+// Clamps a double pixel bound into [lo, hi] before it becomes an int.
+int clamp_to_int(double v, int lo, int hi) {
+    if (!(v >= lo)) return lo;  // also catches NaN
+    if (v > hi) return hi;
+    return static_cast<int>(v);
+}
+
+struct Rect {
+    int x0, y0, x1, y1;  // half-open
+};
+
+// The rectangle's pixels clipped to the canvas; empty when x0 >= x1 or y0 >= y1.
+Rect clipped(const Canvas& c, int x, int y, int w, int h) {
+    return {std::max(x, 0), std::max(y, 0), std::min(x + w, c.width), std::min(y + h, c.height)};
+}
+
+}  // namespace
+
+Rgba Canvas::at(int x, int y) const {
+    Rgba c = unpack(row(y)[x]);
+    if (!alpha) c.a = 255;
+    return c;
+}
+
+int to_px(double v) {
+    const double r = std::floor(v + 0.5);
+    if (!(r >= -kCoordLimit)) return -kCoordLimit;
+    if (r > kCoordLimit) return kCoordLimit;
+    return static_cast<int>(r);
+}
+
+void fill(Canvas& c, Rgba color) {
+    const std::uint32_t p = packed_for(c, color);
+    if (c.pitch == c.width) {
+        std::fill_n(c.pixels, static_cast<std::ptrdiff_t>(c.width) * c.height, p);
+        return;
+    }
+    for (int y = 0; y < c.height; ++y) std::fill_n(c.row(y), c.width, p);
+}
+
+void fill_rect(Canvas& c, Rgba color, double x, double y, double w, double h) {
+    const int pw = to_px(w), ph = to_px(h);
+    if (pw <= 0 || ph <= 0) return;
+    const Rect r = clipped(c, to_px(x), to_px(y), pw, ph);
+    if (r.x0 >= r.x1) return;
+    const std::uint32_t p = packed_for(c, color);
+    for (int py = r.y0; py < r.y1; ++py) std::fill_n(c.row(py) + r.x0, r.x1 - r.x0, p);
+}
+
+void outline_rect(Canvas& c, Rgba color, double x, double y, double w, double h) {
+    const int px = to_px(x), py = to_px(y), pw = to_px(w), ph = to_px(h);
+    if (pw <= 0 || ph <= 0) return;
+    const std::uint32_t p = packed_for(c, color);
+    const int right = px + pw - 1, bottom = py + ph - 1;
+    span(c, py, px, px + pw, p);
+    if (bottom != py) span(c, bottom, px, px + pw, p);
+    // The sides run between the top and bottom lines.
+    const int y0 = std::max(py + 1, 0), y1 = std::min(bottom, c.height);
+    const bool left_in = px >= 0 && px < c.width;
+    const bool right_in = right != px && right >= 0 && right < c.width;
+    for (int yy = y0; yy < y1; ++yy) {
+        std::uint32_t* row = c.row(yy);
+        if (left_in) row[px] = p;
+        if (right_in) row[right] = p;
+    }
+}
+
+void fill_circle(Canvas& c, Rgba color, double cx, double cy, double r) {
+    const std::int64_t R = to_px(r);
+    if (R < 0) return;
+    const int X = to_px(cx), Y = to_px(cy);
+    const std::int64_t limit = R * R + R;
+    const std::uint32_t p = packed_for(c, color);
+    const auto y0 = static_cast<int>(std::max<std::int64_t>(Y - R, 0));
+    const auto y1 = static_cast<int>(std::min<std::int64_t>(Y + R, c.height - 1));
+    for (int py = y0; py <= y1; ++py) {
+        const std::int64_t dy = py - Y;
+        const auto half = static_cast<int>(isqrt(limit - dy * dy));
+        span(c, py, X - half, X + half + 1, p);
+    }
+}
+
+void fill_ellipse(Canvas& c, Rgba color, double x, double y, double w, double h) {
+    const int px = to_px(x), py = to_px(y), pw = to_px(w), ph = to_px(h);
+    if (pw <= 0 || ph <= 0) return;
+    const double a = pw / 2.0, b = ph / 2.0;
+    const double cx = px + a, cy = py + b;
+    const std::uint32_t p = packed_for(c, color);
+    const Rect r = clipped(c, px, py, pw, ph);
+    for (int yy = r.y0; yy < r.y1; ++yy) {
+        const double dy = (yy + 0.5 - cy) / b;
+        const double t = 1.0 - dy * dy;
+        if (t < 0) continue;
+        const double half = a * std::sqrt(t);
+        // Pixel xx is in when its centre xx + 0.5 lies within cx ± half; the
+        // clamp keeps rounding error from leaving the rectangle.
+        const int x0 = clamp_to_int(std::ceil(cx - half - 0.5), r.x0, r.x1);
+        const int x1 = clamp_to_int(std::floor(cx + half - 0.5) + 1, r.x0, r.x1);
+        if (x0 < x1) std::fill_n(c.row(yy) + x0, x1 - x0, p);
+    }
+}
+
+void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners) {
+    const std::size_t n = corners.size();
+    if (n < 3) return;
+    double top = corners[0].y, bottom = corners[0].y;
+    for (const Point& q : corners) {
+        top = std::min(top, q.y);
+        bottom = std::max(bottom, q.y);
+    }
+    // Rows whose centre yy + 0.5 lies in [top, bottom].
+    const int y0 = clamp_to_int(std::ceil(top - 0.5), 0, c.height);
+    const int y1 = clamp_to_int(std::floor(bottom - 0.5) + 1, 0, c.height);
+    const std::uint32_t p = packed_for(c, color);
+    std::vector<double> xs;
+    xs.reserve(n);
+    for (int yy = y0; yy < y1; ++yy) {
+        const double sy = yy + 0.5;
+        xs.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point& a = corners[i];
+            const Point& b = corners[(i + 1) % n];
+            // Half-open in y so a corner shared by two edges counts once.
+            if ((a.y <= sy) != (b.y <= sy)) xs.push_back(a.x + (sy - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+        std::sort(xs.begin(), xs.end());
+        // Between each pair of crossings, the pixels whose centre xx + 0.5
+        // lies in [left, right).
+        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+            const int x0 = clamp_to_int(std::ceil(xs[i] - 0.5), 0, c.width);
+            const int x1 = clamp_to_int(std::ceil(xs[i + 1] - 0.5), 0, c.width);
+            if (x0 < x1) std::fill_n(c.row(yy) + x0, x1 - x0, p);
+        }
+    }
+}
+
+Layer::Layer(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0)) {}
+
+void Layer::fill(Rgba color) {
+    color_ = color;
+    pixels_.clear();  // keeps the capacity for the next materialize
+}
+
+void Layer::materialize() {
+    if (pixels_.empty()) pixels_.assign(static_cast<std::size_t>(width_) * height_, pack(color_));
+}
+
+Canvas Layer::canvas() {
+    materialize();
+    return {pixels_.data(), width_, height_, width_, true};
+}
+
+Rgba Layer::at(int x, int y) const {
+    if (uniform()) return color_;
+    return unpack(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+}
+
+namespace {
+
+// Exact round(x / 255) style division for the sums below: (x + 1 + x / 256) / 256
+// equals x / 255 for every x below 65535, applied to two 16-bit lanes at once.
+inline std::uint32_t div255_lanes(std::uint32_t x) {
+    return ((x + ((x >> 8) & 0x00FF00FFu) + 0x00010001u) >> 8) & 0x00FF00FFu;
+}
+
+// Normal blending of one source pixel with alpha a over d, with rounding to
+// nearest. The destination alpha, when kept, becomes a + d_a·(255 − a)/255.
+inline std::uint32_t blend_pixel(std::uint32_t s, std::uint32_t a, std::uint32_t d, bool keep_alpha) {
+    const std::uint32_t ia = 255 - a;
+    const std::uint32_t rb = div255_lanes((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x007F007Fu);
+    const std::uint32_t ga = div255_lanes(((s >> 8) & 0xFFu) * a + ((d >> 8) & 0xFFu) * ia + 0x7Fu);
+    std::uint32_t out = rb | (ga << 8);
+    if (keep_alpha) out |= (a + (((d >> 24) * ia + 127) / 255)) << 24;
+    return out;
+}
+
+// Additive compositing: each channel gains round(s·a/255), saturating at 255.
+// The destination alpha is left as it was.
+inline std::uint32_t add_pixel(std::uint32_t s, std::uint32_t a, std::uint32_t d) {
+    const std::uint32_t rb = div255_lanes((s & 0x00FF00FFu) * a + 0x007F007Fu);
+    const std::uint32_t g = div255_lanes(((s >> 8) & 0xFFu) * a + 0x7Fu);
+    const std::uint32_t r = std::min<std::uint32_t>(255, ((d >> 16) & 0xFFu) + (rb >> 16));
+    const std::uint32_t gg = std::min<std::uint32_t>(255, ((d >> 8) & 0xFFu) + g);
+    const std::uint32_t b = std::min<std::uint32_t>(255, (d & 0xFFu) + (rb & 0xFFu));
+    return (d & 0xFF000000u) | (r << 16) | (gg << 8) | b;
+}
+
+struct Overlap {
+    Rect dst;
+    int sx, sy;  // source pixel at dst.x0, dst.y0
+};
+
+Overlap overlap(const Canvas& dst, const Layer& src, double x, double y) {
+    const int px = to_px(x), py = to_px(y);
+    const Rect r = clipped(dst, px, py, src.width(), src.height());
+    return {r, r.x0 - px, r.y0 - py};
+}
+
+template <typename PixelOp>
+void composite(Canvas& dst, const Layer& src, double x, double y, PixelOp op) {
+    const Overlap o = overlap(dst, src, x, y);
+    if (o.dst.x0 >= o.dst.x1 || o.dst.y0 >= o.dst.y1) return;
+    const int n = o.dst.x1 - o.dst.x0;
+    const std::uint32_t mask = dst.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    if (src.uniform()) {
+        const std::uint32_t s = pack(src.uniform_color());
+        if ((s >> 24) == 0) return;
+        for (int yy = o.dst.y0; yy < o.dst.y1; ++yy) {
+            std::uint32_t* d = dst.row(yy) + o.dst.x0;
+            for (int i = 0; i < n; ++i) d[i] = op(s, d[i]) & mask;
+        }
+        return;
+    }
+    for (int yy = o.dst.y0; yy < o.dst.y1; ++yy) {
+        std::uint32_t* d = dst.row(yy) + o.dst.x0;
+        const std::uint32_t* s = src.data() + static_cast<std::size_t>(o.sy + yy - o.dst.y0) * src.width() + o.sx;
+        for (int i = 0; i < n; ++i) {
+            if ((s[i] >> 24) == 0) continue;
+            d[i] = op(s[i], d[i]) & mask;
+        }
+    }
+}
+
+}  // namespace
+
+void blend(Canvas& dst, const Layer& src, double x, double y) {
+    const bool keep = dst.alpha;
+    composite(dst, src, x, y, [keep](std::uint32_t s, std::uint32_t d) {
+        const std::uint32_t a = s >> 24;
+        if (a == 255) return s;
+        return blend_pixel(s, a, d, keep);
+    });
+}
+
+void add(Canvas& dst, const Layer& src, double x, double y) {
+    composite(dst, src, x, y, [](std::uint32_t s, std::uint32_t d) { return add_pixel(s, s >> 24, d); });
+}
