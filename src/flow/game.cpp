@@ -1,1 +1,120 @@
 #include "flow/game.h"
+
+#include <cstdlib>
+
+#include "flow/flow_constants.h"
+#include "ghosts/ghost_constants.h"
+#include "render/palette.h"
+#include "world/world_constants.h"
+
+const char* name(ScreenState state) {
+    switch (state) {
+        case ScreenState::Menu: return "MENU";
+        case ScreenState::Play: return "PLAY";
+        case ScreenState::Pause: return "PAUSE";
+        case ScreenState::GameOver: return "GAMEOVER";
+        case ScreenState::Victory: return "VICTORY";
+    }
+    return "?";
+}
+
+Game::Game() : Game(std::nullopt) {}
+
+Game::Game(Size headless_desktop) : Game(std::optional<Size>(headless_desktop)) {}
+
+Game::Game(std::optional<Size> headless)
+    : platform(headless ? Platform(*headless) : Platform()), player(START_TILE.x, START_TILE.y) {
+    platform.set_caption(TITLE);
+    Size desktop = platform.desktop_size();
+    WIDTH = desktop.width;
+    HEIGHT = desktop.height;
+    screen = platform.open_window(desktop);
+    // The clock is the platform's tick.
+    font = Font("verdana", 22, false);
+    big = Font("verdana", 40, true);
+    huge = Font("verdana", 64, true);
+    cols = COLS;
+    rows = ROWS;
+    layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
+    grid = make_maze(cols, rows);
+    fill_pellets(grid, pellets, power_pellets);
+    int midx = COLS / 2;
+    int midy = ROWS / 2;
+    ghosts.emplace_back("red", palette::RED, Tile{midx, midy - 1}, Tile{COLS - 2, 1}, "red");
+    ghosts.emplace_back("pink", palette::PINK, Tile{midx - 1, midy - 1}, Tile{1, 1}, "pink");
+    ghosts.emplace_back("cyan", palette::CYAN, Tile{midx + 1, midy - 1}, Tile{COLS - 2, ROWS - 2}, "cyan");
+    ghosts.emplace_back("orange", palette::ORANGE, Tile{midx, midy + 1}, Tile{1, ROWS - 2}, "orange");
+    menu_bg = Image::load("bg.jpg").stretched(WIDTH, HEIGHT);
+    state = ScreenState::Menu;
+    confetti_parts.clear();
+    mode_timer = 0;
+    ghost_mode = GhostMode::Scatter;
+    load_sounds();
+    make_buttons();
+}
+
+void Game::load_sounds() {
+    open_audio();
+    // All six effects and the music, or none of them: a game that cannot
+    // play one sound stays wholly silent.
+    try {
+        s_eat.emplace("eat.wav");
+        s_power.emplace("power.wav");
+        s_ghost.emplace("ghost.wav");
+        s_hit.emplace("damage.wav");
+        s_win.emplace("win.wav");
+        s_click.emplace("beep.wav");
+        start_music("background.mp3", 0.6);
+    } catch (const std::exception&) {
+        for (auto* s : {&s_eat, &s_power, &s_ghost, &s_hit, &s_win, &s_click}) s->reset();
+    }
+}
+
+void Game::make_buttons() {
+    auto centre = [this](int dy) { return Point{double(WIDTH / 2), double(HEIGHT / 2 + dy)}; };
+    auto button = [&](const char* label, int dy, Rgb hover, void (Game::*action)()) {
+        return Button(label, big, centre(dy), palette::WHITE, hover, [this, action] { (this->*action)(); });
+    };
+    menu_buttons.push_back(button("Start Game", -20, palette::YELLOW, &Game::start_game));
+    menu_buttons.push_back(button("Quit", 60, palette::RED, &Game::quit_game));
+    pause_buttons.push_back(button("Resume", 0, palette::YELLOW, &Game::resume_game));
+    pause_buttons.push_back(button("Quit to Menu", 80, palette::RED, &Game::go_to_menu));
+    gameover_buttons.push_back(button("Retry", 40, palette::YELLOW, &Game::start_game));
+    gameover_buttons.push_back(button("Quit to Menu", 100, palette::RED, &Game::go_to_menu));
+    victory_buttons.push_back(button("Play Again", 100, palette::YELLOW, &Game::start_game));
+    victory_buttons.push_back(button("Quit to Menu", 160, palette::RED, &Game::go_to_menu));
+}
+
+void Game::cue(std::optional<Sound>& sound) {
+    if (sound) sound->play();
+}
+
+void Game::run() {
+    for (;;) frame();
+}
+
+void Game::frame() {
+    double dt = platform.tick(FPS) / 1000.0;
+    handle_events();
+    if (state == ScreenState::Play) poll_held_keys();
+    update(dt);
+    draw();
+    platform.present();
+}
+
+void Game::poll_held_keys() {
+    if (platform.held(Key::Left) || platform.held(Key::A)) {
+        player.set_next_dir(-1, 0);
+    } else if (platform.held(Key::Right) || platform.held(Key::D)) {
+        player.set_next_dir(1, 0);
+    } else if (platform.held(Key::Up) || platform.held(Key::W)) {
+        player.set_next_dir(0, -1);
+    } else if (platform.held(Key::Down) || platform.held(Key::S)) {
+        player.set_next_dir(0, 1);
+    }
+}
+
+void Game::quit_game() {
+    platform.shut_down();
+    std::exit(0);
+}

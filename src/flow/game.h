@@ -57,6 +57,9 @@ public:
     void spawn_confetti();
     void update_confetti(double dt);
 
+    // Plays an effect when it is loaded.
+    static void cue(std::optional<Sound>& sound);
+
     std::pair<int, int> tile_to_pix(double tx, double ty) const { return layout.tile_to_pix(tx, ty); }
 
     Platform platform;
@@ -81,12 +84,15 @@ public:
     GhostMode ghost_mode = GhostMode::Scatter;
     std::optional<Sound> s_eat, s_power, s_ghost, s_hit, s_win, s_click;
     std::vector<Button> menu_buttons, pause_buttons, gameover_buttons, victory_buttons;
-    std::string cheat_buffer;
+    // Code points, so the cut to the last 20 never splits a character.
+    std::u32string cheat_buffer;
     std::optional<TileSet> initial_pellets, initial_power_pellets;
     Random rng;
 
 private:
+    explicit Game(std::optional<Size> headless);
     void load_sounds();
     void make_buttons();
     void cheat_step(const std::string& text);
+    const std::vector<Button>* buttons_of(ScreenState s) const;
 };
