@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what the game needs on Debian 12 and builds it into build/.
+# With --tests it also installs what the test suite needs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+          libsdl2-ttf-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core)
+if [[ "${1:-}" == "--tests" ]]; then
+    packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick sox libsox-fmt-mp3 python3)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+tests=OFF
+[[ "${1:-}" == "--tests" ]] && tests=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMTIDE_TESTS=$tests -DPLUMTIDE_BENCH=$tests
+cmake --build build -j"$(nproc)"
