@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/pixel_span.h"
+
 namespace {
 
 // Coordinates are kept far inside the int range so that a position plus a
@@ -21,7 +23,7 @@ inline void span(Canvas& c, int y, int x0, int x1, std::uint32_t p) {
     if (y < 0 || y >= c.height) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, c.width);
-    if (x0 < x1) std::fill_n(c.row(y) + x0, x1 - x0, p);
+    if (x0 < x1) fill_span(c.row(y) + x0, x1 - x0, p);
 }
 
 // Largest s with s * s <= v, for v >= 0.
@@ -66,10 +68,10 @@ int to_px(double v) {
 void fill(Canvas& c, Rgba color) {
     const std::uint32_t p = packed_for(c, color);
     if (c.pitch == c.width) {
-        std::fill_n(c.pixels, static_cast<std::ptrdiff_t>(c.width) * c.height, p);
+        fill_span(c.pixels, static_cast<std::ptrdiff_t>(c.width) * c.height, p);
         return;
     }
-    for (int y = 0; y < c.height; ++y) std::fill_n(c.row(y), c.width, p);
+    for (int y = 0; y < c.height; ++y) fill_span(c.row(y), c.width, p);
 }
 
 void fill_rect(Canvas& c, Rgba color, double x, double y, double w, double h) {
@@ -78,7 +80,7 @@ void fill_rect(Canvas& c, Rgba color, double x, double y, double w, double h) {
     const Rect r = clipped(c, to_px(x), to_px(y), pw, ph);
     if (r.x0 >= r.x1) return;
     const std::uint32_t p = packed_for(c, color);
-    for (int py = r.y0; py < r.y1; ++py) std::fill_n(c.row(py) + r.x0, r.x1 - r.x0, p);
+    for (int py = r.y0; py < r.y1; ++py) fill_span(c.row(py) + r.x0, r.x1 - r.x0, p);
 }
 
 void outline_rect(Canvas& c, Rgba color, double x, double y, double w, double h) {
@@ -130,7 +132,7 @@ void fill_ellipse(Canvas& c, Rgba color, double x, double y, double w, double h)
         // clamp keeps rounding error from leaving the rectangle.
         const int x0 = clamp_to_int(std::ceil(cx - half - 0.5), r.x0, r.x1);
         const int x1 = clamp_to_int(std::floor(cx + half - 0.5) + 1, r.x0, r.x1);
-        if (x0 < x1) std::fill_n(c.row(yy) + x0, x1 - x0, p);
+        if (x0 < x1) fill_span(c.row(yy) + x0, x1 - x0, p);
     }
 }
 
@@ -163,7 +165,7 @@ void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners) {
         for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
             const int x0 = clamp_to_int(std::ceil(xs[i] - 0.5), 0, c.width);
             const int x1 = clamp_to_int(std::ceil(xs[i + 1] - 0.5), 0, c.width);
-            if (x0 < x1) std::fill_n(c.row(yy) + x0, x1 - x0, p);
+            if (x0 < x1) fill_span(c.row(yy) + x0, x1 - x0, p);
         }
     }
 }
@@ -187,85 +189,4 @@ Canvas Layer::canvas() {
 Rgba Layer::at(int x, int y) const {
     if (uniform()) return color_;
     return unpack(pixels_[static_cast<std::size_t>(y) * width_ + x]);
-}
-
-namespace {
-
-// Exact round(x / 255) style division for the sums below: (x + 1 + x / 256) / 256
-// equals x / 255 for every x below 65535, applied to two 16-bit lanes at once.
-inline std::uint32_t div255_lanes(std::uint32_t x) {
-    return ((x + ((x >> 8) & 0x00FF00FFu) + 0x00010001u) >> 8) & 0x00FF00FFu;
-}
-
-// Normal blending of one source pixel with alpha a over d, with rounding to
-// nearest. The destination alpha, when kept, becomes a + d_a·(255 − a)/255.
-inline std::uint32_t blend_pixel(std::uint32_t s, std::uint32_t a, std::uint32_t d, bool keep_alpha) {
-    const std::uint32_t ia = 255 - a;
-    const std::uint32_t rb = div255_lanes((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x007F007Fu);
-    const std::uint32_t ga = div255_lanes(((s >> 8) & 0xFFu) * a + ((d >> 8) & 0xFFu) * ia + 0x7Fu);
-    std::uint32_t out = rb | (ga << 8);
-    if (keep_alpha) out |= (a + (((d >> 24) * ia + 127) / 255)) << 24;
-    return out;
-}
-
-// Additive compositing: each channel gains round(s·a/255), saturating at 255.
-// The destination alpha is left as it was.
-inline std::uint32_t add_pixel(std::uint32_t s, std::uint32_t a, std::uint32_t d) {
-    const std::uint32_t rb = div255_lanes((s & 0x00FF00FFu) * a + 0x007F007Fu);
-    const std::uint32_t g = div255_lanes(((s >> 8) & 0xFFu) * a + 0x7Fu);
-    const std::uint32_t r = std::min<std::uint32_t>(255, ((d >> 16) & 0xFFu) + (rb >> 16));
-    const std::uint32_t gg = std::min<std::uint32_t>(255, ((d >> 8) & 0xFFu) + g);
-    const std::uint32_t b = std::min<std::uint32_t>(255, (d & 0xFFu) + (rb & 0xFFu));
-    return (d & 0xFF000000u) | (r << 16) | (gg << 8) | b;
-}
-
-struct Overlap {
-    Rect dst;
-    int sx, sy;  // source pixel at dst.x0, dst.y0
-};
-
-Overlap overlap(const Canvas& dst, const Layer& src, double x, double y) {
-    const int px = to_px(x), py = to_px(y);
-    const Rect r = clipped(dst, px, py, src.width(), src.height());
-    return {r, r.x0 - px, r.y0 - py};
-}
-
-template <typename PixelOp>
-void composite(Canvas& dst, const Layer& src, double x, double y, PixelOp op) {
-    const Overlap o = overlap(dst, src, x, y);
-    if (o.dst.x0 >= o.dst.x1 || o.dst.y0 >= o.dst.y1) return;
-    const int n = o.dst.x1 - o.dst.x0;
-    const std::uint32_t mask = dst.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
-    if (src.uniform()) {
-        const std::uint32_t s = pack(src.uniform_color());
-        if ((s >> 24) == 0) return;
-        for (int yy = o.dst.y0; yy < o.dst.y1; ++yy) {
-            std::uint32_t* d = dst.row(yy) + o.dst.x0;
-            for (int i = 0; i < n; ++i) d[i] = op(s, d[i]) & mask;
-        }
-        return;
-    }
-    for (int yy = o.dst.y0; yy < o.dst.y1; ++yy) {
-        std::uint32_t* d = dst.row(yy) + o.dst.x0;
-        const std::uint32_t* s = src.data() + static_cast<std::size_t>(o.sy + yy - o.dst.y0) * src.width() + o.sx;
-        for (int i = 0; i < n; ++i) {
-            if ((s[i] >> 24) == 0) continue;
-            d[i] = op(s[i], d[i]) & mask;
-        }
-    }
-}
-
-}  // namespace
-
-void blend(Canvas& dst, const Layer& src, double x, double y) {
-    const bool keep = dst.alpha;
-    composite(dst, src, x, y, [keep](std::uint32_t s, std::uint32_t d) {
-        const std::uint32_t a = s >> 24;
-        if (a == 255) return s;
-        return blend_pixel(s, a, d, keep);
-    });
-}
-
-void add(Canvas& dst, const Layer& src, double x, double y) {
-    composite(dst, src, x, y, [](std::uint32_t s, std::uint32_t d) { return add_pixel(s, s >> 24, d); });
 }
