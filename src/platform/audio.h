@@ -5,7 +5,11 @@
 struct Mix_Chunk;
 
 // Starts the audio device; throws StartupError when it cannot be opened.
+// Does nothing when it is already open.
 void open_audio();
+// Stops and frees the music and closes the audio device. Safe to call when
+// audio never opened, and more than once; the platform calls it on shut down.
+void close_audio();
 
 // One loaded WAV effect. Each play starts it once from its beginning, mixed
 // over whatever else sounds.

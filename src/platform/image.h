@@ -12,6 +12,8 @@ public:
     Image() = default;
     // Throws StartupError naming the file when it cannot be read or decoded.
     static Image load(const std::string& file);
+    // Pixels row by row as 0x??RRGGBB (the top byte is ignored); throws
+    // std::invalid_argument when their count is not width × height.
     static Image from_pixels(int width, int height, std::vector<std::uint32_t> pixels);
 
     int width() const { return width_; }
@@ -22,6 +24,7 @@ public:
 
     // A copy stretched to width × height without smoothing: destination pixel
     // x takes source pixel floor((x + 0.5) × source width / width), and y alike.
+    // A size without positive width and height gives the empty image.
     Image stretched(int width, int height) const;
 
 private:
@@ -30,5 +33,6 @@ private:
     std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB
 };
 
-// Copies the picture onto the canvas with its top-left corner at (x, y), clipped.
+// Copies the picture onto the canvas with its top-left corner at (x, y),
+// clipped; on a canvas with alpha the copied pixels are opaque.
 void copy(Canvas& dst, const Image& src, int x, int y);

@@ -13,6 +13,7 @@
 #include "platform/image.h"
 
 struct SDL_Window;
+struct SDL_Surface;
 
 struct Size {
     int width = 0;
@@ -44,6 +45,9 @@ public:
     Size desktop_size() const;
     void set_caption(std::string_view caption);
     // Opens the full-screen window; its screen image is RGB without alpha.
+    // A full-screen window only shows right at the desktop's size, so the
+    // window always takes that size and the canvas reports the real one;
+    // headless, the canvas is a buffer of the given size.
     // Throws StartupError on failure.
     Canvas open_window(Size size);
     void present();
@@ -74,4 +78,6 @@ private:
     Point mouse_{};
     std::uint64_t last_tick_ = 0;
     std::string caption_;
+    SDL_Surface* shadow_ = nullptr;  // drawn into when the window's pixels are not 0x00RRGGBB
+    bool drop_text_ = false;         // the text that follows a repeated key down is dropped too
 };
