@@ -44,7 +44,8 @@ Tile Ghost::target(const Player& player, std::span<const Ghost> other_ghosts) co
     if (state == GhostMode::Scatter) return scatter_target;
     if (personality == "pink") {
         // Four tiles ahead of her; her own tile while she stands still.
-        const Tile ahead{static_cast<int>(std::trunc(4 * player.dir.x)), static_cast<int>(std::trunc(4 * player.dir.y))};
+        const Tile ahead{static_cast<int>(std::trunc(4 * player.dir.x)),
+                         static_cast<int>(std::trunc(4 * player.dir.y))};
         return her + ahead;
     }
     if (personality == "cyan") {
