@@ -1,0 +1,122 @@
+#include "render/sprites.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "render/palette.h"
+
+namespace {
+
+constexpr Rgba SHADOW{0, 0, 0, 80};
+constexpr Rgba GLOW{255, 215, 0, 120};
+
+struct Look {
+    Rgba head, ears, pupils, nose;
+    int eye_radius, pupil_radius, nose_radius;
+};
+
+// The shadow and glow layers depend only on the head radius, so they are
+// drawn once per radius and kept: a frame then composites them without
+// allocating or redrawing. They hold no game state.
+struct ScratchLayers {
+    int radius = -1;
+    Layer shadow;
+    Layer glow;
+};
+
+ScratchLayers& layers_for(int r) {
+    thread_local ScratchLayers scratch;
+    if (scratch.radius != r) {
+        scratch.radius = r;
+        scratch.shadow = Layer(2 * r, r);
+        Canvas s = scratch.shadow.canvas();
+        fill_ellipse(s, SHADOW, 0, 0, 2 * r, r);
+        scratch.glow = Layer(3 * r, 3 * r);
+        Canvas g = scratch.glow.canvas();
+        fill_circle(g, GLOW, 1.5 * r, 1.5 * r, 1.5 * r);
+    }
+    return scratch;
+}
+
+// The first 0.3 s of every 6 s of the clock, from 0 on.
+bool blinking(double anim_timer) {
+    double rem = std::fmod(anim_timer, 6.0);
+    if (rem < 0) rem += 6.0;
+    return std::fmod(std::floor(anim_timer), 6.0) == 0 && rem < 0.3;
+}
+
+// Each ear runs from the head's edge out to a tip above and beside the head
+// and back to the eye centre; the wiggle raises one tip as it lowers the other.
+void draw_ears(Canvas& surf, Rgba color, int px, int py, int r, int wiggle) {
+    const std::array<Point, 3> left{{{double(px - r), double(py - r / 3)},
+                                     {px - 1.6 * r, py - 1.2 * r - wiggle},
+                                     {double(px - r / 3), double(py - r / 6)}}};
+    const std::array<Point, 3> right{{{double(px + r), double(py - r / 3)},
+                                      {px + 1.6 * r, py - 1.2 * r + wiggle},
+                                      {double(px + r / 3), double(py - r / 6)}}};
+    fill_polygon(surf, color, left);
+    fill_polygon(surf, color, right);
+}
+
+void draw_face(Canvas& surf, const Look& look, int px, int py, int r, int wiggle, bool eyes) {
+    fill_circle(surf, look.head, px, py, r);
+    draw_ears(surf, look.ears, px, py, r, wiggle);
+    if (eyes) {
+        const int ex = r / 3, ey = py - r / 6;
+        fill_circle(surf, palette::WHITE, px - ex, ey, look.eye_radius);
+        fill_circle(surf, palette::WHITE, px + ex, ey, look.eye_radius);
+        fill_circle(surf, look.pupils, px - ex, ey, look.pupil_radius);
+        fill_circle(surf, look.pupils, px + ex, ey, look.pupil_radius);
+    }
+    fill_circle(surf, look.nose, px, py + r / 3, look.nose_radius);
+}
+
+}  // namespace
+
+void draw_player(Canvas& surf, const Player& player, const Layout& layout) {
+    const auto [px, py] = layout.tile_to_pix(player.pos.x, player.pos.y);
+    const int r = static_cast<int>(layout.tile_size * 0.42);
+    const ScratchLayers& layers = layers_for(r);
+
+    blend(surf, layers.shadow, px - r, py + 0.3 * r);
+
+    if (player.powered) {
+        add(surf, layers.glow, px - 1.5 * r, py - 1.5 * r);
+        const Look look{{255, 50, 50, 255},  {255, 140, 0, 255}, {255, 0, 0, 255},  {255, 69, 0, 255},
+                        std::max(1, r / 4), std::max(1, r / 8), std::max(2, r / 5)};
+        const int wiggle = static_cast<int>(std::sin(player.anim_timer * 10) * 3);
+        draw_face(surf, look, px, py, r, wiggle, true);
+        return;
+    }
+
+    const Look look{palette::LILAC,     palette::HOT_PINK,   palette::BLACK,     palette::PINK,
+                    std::max(1, r / 5), std::max(1, r / 10), std::max(1, r / 6)};
+    const int wiggle = static_cast<int>(std::sin(player.anim_timer * 5) * 2);
+    draw_face(surf, look, px, py, r, wiggle, !blinking(player.anim_timer));
+    fill_circle(surf, palette::WHITE, px, py - r / 2, std::max(1, r / 8));
+}
+
+void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout) {
+    constexpr Rgba EYE{255, 255, 255, 255};
+    constexpr Rgba PUPIL{0, 0, 255, 255};
+
+    // Placed by tile, not position: the sprite moves a whole tile at a time.
+    const auto [x, y] = layout.tile_to_pix(ghost.tile.x, ghost.tile.y);
+    const int ts = layout.tile_size;
+    const int cx = x + ts / 2;
+    const int cy = y + ts / 2;
+    const int radius = ts / 2 - 2;
+
+    fill_circle(surf, ghost.color, cx, cy - radius / 2, radius);
+    // The body hangs from the tile's centre row into the tile below.
+    fill_rect(surf, ghost.color, cx - radius, cy, 2 * radius, 2 * radius);
+
+    const int eye_radius = radius / 3;
+    const int pupil_radius = eye_radius / 2;
+    const int ey = cy - radius / 3;
+    for (const int ex : {cx - radius / 2, cx + radius / 2}) {
+        fill_circle(surf, EYE, ex, ey, eye_radius);
+        fill_circle(surf, PUPIL, ex, ey, pupil_radius);
+    }
+}
