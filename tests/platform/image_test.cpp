@@ -1,0 +1,175 @@
+#include "platform/image.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/pixel_grid.h"
+#include "platform/startup_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every pixel a different value, so a wrong source index shows.
+Image numbered(int w, int h) {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
+    return Image::from_pixels(w, h, std::move(px));
+}
+
+struct StretchCase {
+    int sw, sh, dw, dh;
+};
+constexpr StretchCase kStretches[] = {{4, 3, 8, 6}, {8, 6, 4, 3}, {5, 7, 13, 4}, {13, 4, 5, 7},
+                                      {1, 1, 6, 3}, {7, 5, 7, 5}, {3, 9, 1, 1}, {640, 480, 1920, 1080}};
+
+TEST(ImageStretched, TakesTheNearestSourcePixel) {
+    for (const auto& c : kStretches) {
+        const Image src = numbered(c.sw, c.sh);
+        const Image out = src.stretched(c.dw, c.dh);
+        ASSERT_EQ(out.width(), c.dw);
+        ASSERT_EQ(out.height(), c.dh);
+        for (int y = 0; y < c.dh; ++y) {
+            const int sy = static_cast<int>(std::floor((y + 0.5) * c.sh / c.dh));
+            for (int x = 0; x < c.dw; ++x) {
+                const int sx = static_cast<int>(std::floor((x + 0.5) * c.sw / c.dw));
+                ASSERT_EQ(out.at(x, y), src.at(sx, sy)) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh
+                                                        << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// SDL steps through the source in 16.16 fixed point, which truncates: where a
+// destination centre maps exactly onto a source pixel edge it picks the pixel
+// before. Everywhere else the two agree.
+bool on_source_edge(int i, int from, int to) { return (2LL * i + 1) * from % (2LL * to) == 0; }
+
+TEST(ImageStretched, MatchesSdlBlitScaledAwayFromExactEdges) {
+    for (const auto& c : kStretches) {
+        Image src = numbered(c.sw, c.sh);
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(src.data()), c.sw, c.sh, 32,
+                                                               c.sw * 4, SDL_PIXELFORMAT_RGB888);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, c.dw, c.dh, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_TRUE(from && to);
+        ASSERT_EQ(SDL_BlitScaled(from, nullptr, to, nullptr), 0);
+        const Image out = src.stretched(c.dw, c.dh);
+        for (int y = 0; y < c.dh; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(to->pixels) + y * to->pitch);
+            for (int x = 0; x < c.dw; ++x) {
+                if (on_source_edge(x, c.sw, c.dw) || on_source_edge(y, c.sh, c.dh)) continue;
+                ASSERT_EQ(out.at(x, y), rgb_of(row[x])) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh
+                                                        << " at " << x << "," << y;
+            }
+        }
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(to);
+    }
+}
+
+TEST(ImageStretched, SizeWithoutAreaGivesTheEmptyImage) {
+    const Image src = numbered(3, 3);
+    EXPECT_TRUE(src.stretched(0, 5).empty());
+    EXPECT_TRUE(src.stretched(5, -1).empty());
+    EXPECT_TRUE(Image().stretched(4, 4).empty());
+}
+
+TEST(ImageFromPixels, DropsTheTopByteAndChecksTheCount) {
+    const Image img = Image::from_pixels(2, 1, {0xFF102030u, 0x7F405060u});
+    EXPECT_EQ(img.data()[0], 0x00102030u);
+    EXPECT_EQ(img.at(1, 0), (Rgb{0x40, 0x50, 0x60}));
+    EXPECT_THROW(Image::from_pixels(2, 2, {1, 2, 3}), std::invalid_argument);
+}
+
+TEST(ImageCopy, ClipsAtEveryEdge) {
+    const Image img = Image::from_pixels(3, 2, std::vector<std::uint32_t>(6, 0x00ABCDEFu));
+    const struct {
+        int x, y;
+        std::string expected;
+    } cases[] = {
+        {1, 1, rows({".....", ".###.", ".###.", "....."})},
+        {-2, -1, rows({"#....", ".....", ".....", "....."})},
+        {3, 3, rows({".....", ".....", ".....", "...##"})},
+        {5, 0, rows({".....", ".....", ".....", "....."})},
+        {0, -2, rows({".....", ".....", ".....", "....."})},
+    };
+    for (const auto& c : cases) {
+        PixelGrid g(5, 4, false, 1);
+        copy(g.canvas, img, c.x, c.y);
+        EXPECT_EQ(g.picture(0x00ABCDEFu), c.expected) << c.x << "," << c.y;
+        for (int y = 0; y < 4; ++y) EXPECT_EQ(g.raw(5, y), 0u);
+    }
+}
+
+TEST(ImageCopy, OpaqueOnALayer) {
+    const Image img = Image::from_pixels(1, 1, {0x00123456u});
+    Layer layer(2, 1);
+    Canvas c = layer.canvas();
+    copy(c, img, 0, 0);
+    EXPECT_EQ(layer.at(0, 0), (Rgba{0x12, 0x34, 0x56, 255}));
+    EXPECT_EQ(layer.at(1, 0).a, 0);
+}
+
+class ImageFiles : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("plumtide_image_test_" + std::to_string(getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(ImageFiles, JpegRoundTripKeepsColours) {
+    // Four flat 16 × 16 blocks, aligned with the JPEG's 8 × 8 cells.
+    const Rgb blocks[4] = {{230, 74, 74}, {80, 210, 230}, {255, 220, 110}, {18, 20, 24}};
+    const fs::path ppm = dir / "blocks.ppm";
+    const fs::path jpg = dir / "blocks.jpg";
+    {
+        std::ofstream out(ppm, std::ios::binary);
+        out << "P6\n32 32\n255\n";
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const Rgb c = blocks[(y / 16) * 2 + x / 16];
+                out.put(static_cast<char>(c.r)).put(static_cast<char>(c.g)).put(static_cast<char>(c.b));
+            }
+        }
+    }
+    const std::string cmd = "/usr/bin/convert " + ppm.string() + " -quality 100 -sampling-factor 1x1 " + jpg.string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+    const Image img = Image::load(jpg.string());
+    ASSERT_EQ(img.width(), 32);
+    ASSERT_EQ(img.height(), 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const Rgb want = blocks[(y / 16) * 2 + x / 16];
+            const Rgb got = img.at(x, y);
+            EXPECT_NEAR(got.r, want.r, 2) << x << "," << y;
+            EXPECT_NEAR(got.g, want.g, 2) << x << "," << y;
+            EXPECT_NEAR(got.b, want.b, 2) << x << "," << y;
+            EXPECT_EQ(img.data()[y * 32 + x] >> 24, 0u);
+        }
+    }
+}
+
+TEST_F(ImageFiles, FailureNamesTheFile) {
+    const std::string missing = (dir / "missing.jpg").string();
+    const std::string garbage = (dir / "garbage.jpg").string();
+    std::ofstream(garbage) << "not a picture";
+    for (const std::string& file : {missing, garbage}) {
+        try {
+            Image::load(file);
+            FAIL() << "loaded " << file;
+        } catch (const StartupError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("cannot load " + file + ": ", 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
