@@ -62,7 +62,8 @@ void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, Ran
             // Separate statements: the order of the three draws is part of the look.
             const int sx = rng.integer(cx - r + 4, cx + r - 4);
             const int sy = rng.integer(cy - r + 2, cy + r - 4);
-            const Rgb colour = SPRINKLE_COLOURS[static_cast<std::size_t>(rng.index(static_cast<int>(SPRINKLE_COLOURS.size())))];
+            const Rgb colour =
+                SPRINKLE_COLOURS[static_cast<std::size_t>(rng.index(static_cast<int>(SPRINKLE_COLOURS.size())))];
             fill_rect(screen, colour, sx, sy, 2, 4);
         }
     }

@@ -3,11 +3,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "render/palette.h"
 #include "world/world_constants.h"
+
+// Counts heap allocations made while a test watches, to show that the
+// per-frame drawing allocates nothing.
+namespace {
+std::atomic<long> allocations{0};
+std::atomic<bool> watching{false};
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    if (watching) ++allocations;
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+// Allocations made by f.
+template <typename F>
+long allocations_in(F&& f) {
+    allocations = 0;
+    watching = true;
+    f();
+    watching = false;
+    return allocations;
+}
+}  // namespace
 
 namespace {
 
@@ -38,7 +68,7 @@ TEST(Confetti, SpawnThrowsTwoHundredPiecesOverTheUpperHalfOfTheMaze) {
     std::vector<ConfettiParticle> parts;
     spawn_confetti(parts, layout, rng);
     ASSERT_EQ(parts.size(), 200u);
-    const Rgb colours[] = {palette::PINK, palette::LILAC, palette::MINT,
+    const Rgb colours[] = {palette::PINK,   palette::LILAC,  palette::MINT,
                            palette::YELLOW, palette::ORANGE, palette::WHITE};
     for (const ConfettiParticle& p : parts) {
         EXPECT_GE(p.x, layout.offset_x);
@@ -61,7 +91,7 @@ TEST(Confetti, EachPieceTakesItsSixDrawsInOrder) {
     Random replay = rng;
     std::vector<ConfettiParticle> parts;
     spawn_confetti(parts, layout, rng);
-    const Rgb colours[] = {palette::PINK, palette::LILAC, palette::MINT,
+    const Rgb colours[] = {palette::PINK,   palette::LILAC,  palette::MINT,
                            palette::YELLOW, palette::ORANGE, palette::WHITE};
     for (const ConfettiParticle& p : parts) {
         EXPECT_EQ(p.x, replay.real(layout.offset_x, layout.offset_x + layout.maze_w));
@@ -192,6 +222,23 @@ TEST(Confetti, BurstFallsBelowAFullHdScreenWithinFortySteps) {
     for (int i = 0; i < 40; ++i) update_confetti(parts, DT);
     ASSERT_EQ(parts.size(), 200u) << "no life ends this early";
     for (const ConfettiParticle& p : parts) EXPECT_GE(p.y, 1080.0);
+}
+
+TEST(Confetti, SteppingDrawingAndRespawningAllocateNothing) {
+    const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
+    Random rng(3);
+    std::vector<ConfettiParticle> parts;
+    spawn_confetti(parts, layout, rng);
+    Screen s(1920, 1080);
+    EXPECT_EQ(allocations_in([&] {
+                  for (int i = 0; i < 100; ++i) {
+                      update_confetti(parts, DT);
+                      draw_confetti(s.canvas, parts);
+                  }
+                  spawn_confetti(parts, layout, rng);
+              }),
+              0);
+    EXPECT_EQ(parts.size(), 200u);
 }
 
 }  // namespace

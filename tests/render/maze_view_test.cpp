@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "render/layout.h"
@@ -11,6 +14,33 @@
 #include "world/grid.h"
 #include "world/tile_set.h"
 #include "world/world_constants.h"
+
+// Counts heap allocations made while a test watches, to show that the
+// per-frame drawing allocates nothing.
+namespace {
+std::atomic<long> allocations{0};
+std::atomic<bool> watching{false};
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    if (watching) ++allocations;
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+// Allocations made by f.
+template <typename F>
+long allocations_in(F&& f) {
+    allocations = 0;
+    watching = true;
+    f();
+    watching = false;
+    return allocations;
+}
+}  // namespace
 
 namespace {
 
@@ -65,28 +95,17 @@ TEST(MazeView, WallSquareWithItsHighlightTwoPixelsInside) {
     const Rgb W = palette::WALL, H = palette::WALL_HIGHLIGHT, BG = palette::BG;
     // Tile (0, 0): square (358, 108, 43, 43), outline (360, 110, 39, 39).
     expect_pixels(s, {
-                         {360, 110, H, "outline top-left"},
-                         {398, 110, H, "outline top-right"},
-                         {360, 148, H, "outline bottom-left"},
-                         {398, 148, H, "outline bottom-right"},
-                         {379, 110, H, "outline top"},
-                         {379, 148, H, "outline bottom"},
-                         {360, 129, H, "outline left"},
-                         {398, 129, H, "outline right"},
-                         {361, 111, W, "just inside top-left"},
-                         {397, 147, W, "just inside bottom-right"},
-                         {379, 111, W, "just inside top"},
-                         {379, 147, W, "just inside bottom"},
-                         {361, 129, W, "just inside left"},
-                         {397, 129, W, "just inside right"},
-                         {379, 109, W, "just outside top"},
-                         {379, 149, W, "just outside bottom"},
-                         {359, 129, W, "just outside left"},
-                         {399, 129, W, "just outside right"},
-                         {358, 108, W, "square top-left"},
-                         {400, 150, W, "square bottom-right"},
-                         {357, 108, BG, "left of the maze"},
-                         {358, 107, BG, "above the maze"},
+                         {360, 110, H, "outline top-left"},     {398, 110, H, "outline top-right"},
+                         {360, 148, H, "outline bottom-left"},  {398, 148, H, "outline bottom-right"},
+                         {379, 110, H, "outline top"},          {379, 148, H, "outline bottom"},
+                         {360, 129, H, "outline left"},         {398, 129, H, "outline right"},
+                         {361, 111, W, "just inside top-left"}, {397, 147, W, "just inside bottom-right"},
+                         {379, 111, W, "just inside top"},      {379, 147, W, "just inside bottom"},
+                         {361, 129, W, "just inside left"},     {397, 129, W, "just inside right"},
+                         {379, 109, W, "just outside top"},     {379, 149, W, "just outside bottom"},
+                         {359, 129, W, "just outside left"},    {399, 129, W, "just outside right"},
+                         {358, 108, W, "square top-left"},      {400, 150, W, "square bottom-right"},
+                         {357, 108, BG, "left of the maze"},    {358, 107, BG, "above the maze"},
                      });
 }
 
@@ -99,8 +118,8 @@ TEST(MazeView, EveryMazePixelIsWallOrFloorAndTheMarginIsBackground) {
     const Layout& l = b.layout;
     for (int y = 0; y < 1080; y += 7) {
         for (int x = 0; x < 1920; x += 5) {
-            const bool inside = x >= l.offset_x && x < l.offset_x + l.maze_w && y >= l.offset_y &&
-                                y < l.offset_y + l.maze_h;
+            const bool inside =
+                x >= l.offset_x && x < l.offset_x + l.maze_w && y >= l.offset_y && y < l.offset_y + l.maze_h;
             const Rgb c = s.at(x, y);
             if (!inside) {
                 ASSERT_EQ(c, palette::BG) << x << "," << y;
@@ -202,7 +221,8 @@ TEST(MazeView, MegaSprinklesFollowTheDrawOrderAndLieOverTheIcing) {
             for (int x = expected[i].x; x < expected[i].x + 2; ++x) {
                 bool covered = in_cherry(x, y);
                 for (std::size_t j = i + 1; j < expected.size() && !covered; ++j)
-                    covered = x >= expected[j].x && x < expected[j].x + 2 && y >= expected[j].y && y < expected[j].y + 4;
+                    covered =
+                        x >= expected[j].x && x < expected[j].x + 2 && y >= expected[j].y && y < expected[j].y + 4;
                 if (!covered) {
                     EXPECT_EQ(s.at(x, y), expected[i].colour) << "sprinkle " << i << " at " << x << "," << y;
                 }
@@ -220,8 +240,8 @@ struct SprinkleCase {
 };
 
 constexpr SprinkleCase SPRINKLE_TABLE[] = {
-    {16, 2, 4, false, false},  {23, 3, 6, false, false}, {24, 3, 7, false, true}, {29, 4, 8, false, true},
-    {43, 6, 12, false, true},  {49, 6, 14, false, true}, {50, 7, 15, true, true}, {62, 8, 18, true, true},
+    {16, 2, 4, false, false}, {23, 3, 6, false, false}, {24, 3, 7, false, true}, {29, 4, 8, false, true},
+    {43, 6, 12, false, true}, {49, 6, 14, false, true}, {50, 7, 15, true, true}, {62, 8, 18, true, true},
 };
 
 TEST(MazeView, SprinkleCountsFollowTheRadius) {
@@ -289,6 +309,13 @@ TEST(MazeView, FramesFromDifferentSeedsDifferOnlyInMegaSprinkles) {
         }
     }
     EXPECT_GT(differing, 0);
+}
+
+TEST(MazeView, DrawingAFrameAllocatesNothing) {
+    Board b;
+    Screen s(1920, 1080);
+    Random rng(4);
+    EXPECT_EQ(allocations_in([&] { draw_maze(s.canvas, b.grid, b.pellets, b.power, b.layout, rng); }), 0);
 }
 
 }  // namespace

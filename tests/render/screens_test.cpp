@@ -98,7 +98,8 @@ TEST(Screens, DimDarkensEveryPixelAsABlackLayerOfThatAlpha) {
         Screen s(64, 48);
         fill(s.canvas, Rgb{200, 200, 200});
         dim(s.canvas, c.alpha);
-        for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 47}, std::pair{63, 47}, std::pair{30, 20}}) {
+        for (auto [x, y] :
+             {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 47}, std::pair{63, 47}, std::pair{30, 20}}) {
             const Rgb got = s.at(x, y);
             EXPECT_NEAR(got.r, c.expected, 1) << x << "," << y;
             EXPECT_NEAR(got.g, c.expected, 1) << x << "," << y;
