@@ -13,16 +13,31 @@
 
 namespace {
 
-// A plain RGB buffer standing in for the screen, filled with one colour.
+// An RGB screen filled with one colour, inside a larger buffer: a guard
+// band of sentinel pixels on every side catches writes past the edges.
 struct Screen {
+    static constexpr int kGuard = 40;
+    static constexpr std::uint32_t kSentinel = 0xDEADBEEF;
+    int w, h, pitch;
     std::vector<std::uint32_t> pixels;
     Canvas canvas;
 
-    Screen(int w, int h, Rgb background) : pixels(static_cast<std::size_t>(w) * h) {
-        canvas = {pixels.data(), w, h, w, false};
+    Screen(int width, int height, Rgb background)
+        : w(width), h(height), pitch(width + 2 * kGuard),
+          pixels(static_cast<std::size_t>(pitch) * (height + 2 * kGuard), kSentinel) {
+        canvas = {pixels.data() + kGuard * pitch + kGuard, w, h, pitch, false};
         fill(canvas, background);
     }
     Rgb at(int x, int y) const { return rgb_of(canvas.row(y)[x]); }
+    bool guard_intact() const {
+        for (int y = 0; y < h + 2 * kGuard; ++y) {
+            for (int x = 0; x < pitch; ++x) {
+                const bool inside = y >= kGuard && y < kGuard + h && x >= kGuard && x < kGuard + w;
+                if (!inside && pixels[static_cast<std::size_t>(y) * pitch + x] != kSentinel) return false;
+            }
+        }
+        return true;
+    }
 };
 
 std::string str(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
@@ -336,18 +351,21 @@ TEST(PlayerSprite, SmallestTileShrinksEverythingAndPupilsCoverWhites) {
 }
 
 TEST(PlayerSprite, DrawingOffTheScreenIsClipped) {
-    const Vec places[] = {{-1.0, 5.0}, {-9.0, -3.0}, {28.6, 24.4}, {40.0, 5.5}, {14.5, -3.1}};
+    // Partly or wholly beyond each edge, as after a long step out of the grid.
+    const Vec places[] = {{-1.0, 5.0}, {-9.0, -3.0}, {-8.3, 10.5}, {28.6, 24.4}, {36.0, 5.5}, {14.5, -3.1}, {14.5, 22.6}};
     for (const Vec v : places) {
         for (bool powered : {false, true}) {
+            SCOPED_TRACE("at (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")" + (powered ? " powered" : ""));
             Player p = heroine(0.5, powered);
             p.pos = v;
-            std::vector<std::uint32_t> pixels(2000 * 1080, 0xDEADBEEF);
-            // A pitch wider than the canvas: the margin must stay untouched.
-            Canvas c{pixels.data(), 1920, 1080, 2000, false};
-            draw_player(c, p, kLayout);
-            for (int y = 0; y < 1080; ++y) {
-                for (int x = 1920; x < 2000; ++x) ASSERT_EQ(c.row(y)[x], 0xDEADBEEFu);
-            }
+            const Screen s = drawn(p);
+            EXPECT_TRUE(s.guard_intact());
         }
     }
+    // Half off the left edge, the visible half is still drawn.
+    Player p = heroine(1.0, false);
+    p.pos = {-8.3, 10.5};  // centre pixel (1, 559)
+    const Screen s = drawn(p);
+    EXPECT_EQ(s.at(0, 559), palette::LILAC);
+    EXPECT_EQ(s.at(10, 559), palette::LILAC);
 }
