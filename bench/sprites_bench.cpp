@@ -1,0 +1,56 @@
+// The cost of the sprites in one full-HD frame: the heroine in each look
+// and the four ghosts, at tile size 43.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "ghosts/ghost.h"
+#include "render/layout.h"
+#include "render/palette.h"
+#include "render/sprites.h"
+#include "world/player.h"
+#include "world/world_constants.h"
+
+namespace {
+
+struct Screen {
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(1920u * 1080u);
+    Canvas canvas{pixels.data(), 1920, 1080, 1920, false};
+};
+
+void heroine(benchmark::State& state, bool powered) {
+    Screen s;
+    const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
+    Player p(START_TILE.x, START_TILE.y);
+    p.powered = powered;
+    for (auto _ : state) {
+        p.anim_timer += 1.0 / 60;  // the ears move and the eyes blink
+        draw_player(s.canvas, p, layout);
+        benchmark::DoNotOptimize(s.pixels.data());
+    }
+}
+
+void BM_HeroineNormal(benchmark::State& state) { heroine(state, false); }
+BENCHMARK(BM_HeroineNormal)->Unit(benchmark::kMicrosecond);
+
+void BM_HeroinePowered(benchmark::State& state) { heroine(state, true); }
+BENCHMARK(BM_HeroinePowered)->Unit(benchmark::kMicrosecond);
+
+void BM_FourGhosts(benchmark::State& state) {
+    Screen s;
+    const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
+    const Ghost ghosts[] = {
+        Ghost("red", palette::RED, {14, 9}, {COLS - 2, 1}, "red"),
+        Ghost("pink", palette::PINK, {13, 9}, {1, 1}, "pink"),
+        Ghost("cyan", palette::CYAN, {15, 9}, {COLS - 2, ROWS - 2}, "cyan"),
+        Ghost("orange", palette::ORANGE, {14, 11}, {1, ROWS - 2}, "orange"),
+    };
+    for (auto _ : state) {
+        for (const Ghost& g : ghosts) draw_ghost(s.canvas, g, layout);
+        benchmark::DoNotOptimize(s.pixels.data());
+    }
+}
+BENCHMARK(BM_FourGhosts)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
