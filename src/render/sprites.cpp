@@ -83,14 +83,14 @@ void draw_player(Canvas& surf, const Player& player, const Layout& layout) {
 
     if (player.powered) {
         add(surf, layers.glow, px - 1.5 * r, py - 1.5 * r);
-        const Look look{{255, 50, 50, 255},  {255, 140, 0, 255}, {255, 0, 0, 255},  {255, 69, 0, 255},
+        const Look look{{255, 50, 50, 255}, {255, 140, 0, 255}, {255, 0, 0, 255},  {255, 69, 0, 255},
                         std::max(1, r / 4), std::max(1, r / 8), std::max(2, r / 5)};
         const int wiggle = static_cast<int>(std::sin(player.anim_timer * 10) * 3);
         draw_face(surf, look, px, py, r, wiggle, true);
         return;
     }
 
-    const Look look{palette::LILAC,     palette::HOT_PINK,   palette::BLACK,     palette::PINK,
+    const Look look{palette::LILAC,     palette::HOT_PINK,   palette::BLACK,    palette::PINK,
                     std::max(1, r / 5), std::max(1, r / 10), std::max(1, r / 6)};
     const int wiggle = static_cast<int>(std::sin(player.anim_timer * 5) * 2);
     draw_face(surf, look, px, py, r, wiggle, !blinking(player.anim_timer));

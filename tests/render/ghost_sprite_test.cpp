@@ -25,7 +25,9 @@ struct Screen {
     Canvas canvas;
 
     Screen(int width, int height, Rgb background)
-        : w(width), h(height), pitch(width + 2 * kGuard),
+        : w(width),
+          h(height),
+          pitch(width + 2 * kGuard),
           pixels(static_cast<std::size_t>(pitch) * (height + 2 * kGuard), kSentinel) {
         canvas = {pixels.data() + kGuard * pitch + kGuard, w, h, pitch, false};
         fill(canvas, background);
@@ -56,7 +58,10 @@ struct Probe {
 
 void expect_probes(const Screen& s, Rgb body, Rgb background, const std::vector<Probe>& probes) {
     for (const Probe& p : probes) {
-        const Rgb want = p.part == Part::Body ? body : p.part == Part::Eye ? EYE : p.part == Part::Pupil ? PUPIL : background;
+        const Rgb want = p.part == Part::Body    ? body
+                         : p.part == Part::Eye   ? EYE
+                         : p.part == Part::Pupil ? PUPIL
+                                                 : background;
         const Rgb got = s.at(p.x, p.y);
         EXPECT_EQ(got, want) << p.what << " at (" << p.x << ", " << p.y << "): got " << str(got);
     }
@@ -212,8 +217,7 @@ TEST(GhostSprite, OutsideTheGridIsClippedAtTheScreenEdges) {
         {{36, 10}, 1919, 540},  // head centre (1927, 550): partly off the right edge
         {{-1, -1}, 337, 88},    // outside the maze, still on the screen
         {{-30, 10}, -1, -1},    // wholly off the screen
-        {{14, 40}, -1, -1},
-        {{60, -20}, -1, -1},
+        {{14, 40}, -1, -1},    {{60, -20}, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("tile (" + std::to_string(c.tile.x) + ", " + std::to_string(c.tile.y) + ")");

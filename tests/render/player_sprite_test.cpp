@@ -23,7 +23,9 @@ struct Screen {
     Canvas canvas;
 
     Screen(int width, int height, Rgb background)
-        : w(width), h(height), pitch(width + 2 * kGuard),
+        : w(width),
+          h(height),
+          pitch(width + 2 * kGuard),
           pixels(static_cast<std::size_t>(pitch) * (height + 2 * kGuard), kSentinel) {
         canvas = {pixels.data() + kGuard * pitch + kGuard, w, h, pitch, false};
         fill(canvas, background);
@@ -85,8 +87,10 @@ std::pair<int, int> ear_tops(const Screen& s, Rgb ears) {
     for (int y = PY - 30; y < PY; ++y) {
         for (int x = PX - 35; x <= PX + 35; ++x) {
             if (s.at(x, y) != ears) continue;
-            if (x < PX) left = std::min(left, y);
-            else right = std::min(right, y);
+            if (x < PX)
+                left = std::min(left, y);
+            else
+                right = std::min(right, y);
         }
     }
     return {left, right};
@@ -169,7 +173,7 @@ TEST(PlayerSprite, NormalLookBlinksDuringTheFirstTenthsOfEverySixSeconds) {
         double anim_timer;
         bool eyes;
     };
-    const Case cases[] = {{0.0, false}, {0.29, false}, {0.3, true},   {5.99, true},
+    const Case cases[] = {{0.0, false}, {0.29, false}, {0.3, true},  {5.99, true},
                           {6.0, false}, {6.29, false}, {6.31, true}, {12.1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("anim_timer " + std::to_string(c.anim_timer));
@@ -209,9 +213,9 @@ TEST(PlayerSprite, EarsRockInOppositeSenses) {
         int wiggle_sign;
     };
     const Case cases[] = {
-        {0.0, false, 0},  {0.2, false, 1}, {0.95, false, -1},  // int(sin(5t) * 2): 0, 1, -1
-        {0.0, true, 0},   {0.2, true, 1},  {0.5, true, -1},    // int(sin(10t) * 3): 0, 2, -2
-        {0.03, true, 0},                                       // |sin| below 1/3 truncates to 0
+        {0.0, false, 0}, {0.2, false, 1}, {0.95, false, -1},  // int(sin(5t) * 2): 0, 1, -1
+        {0.0, true, 0},  {0.2, true, 1},  {0.5, true, -1},    // int(sin(10t) * 3): 0, 2, -2
+        {0.03, true, 0},                                      // |sin| below 1/3 truncates to 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("anim_timer " + std::to_string(c.anim_timer) + (c.powered ? " powered" : ""));
@@ -235,10 +239,20 @@ TEST(PlayerSprite, EarShapeDependsOnlyOnTheTruncatedWiggle) {
     const double peak = 3.141592653589793 / 10;  // sin(5t) = 1 exactly
     const Case cases[] = {
         // int(sin(5t) * 2)
-        {0.0, false, 0}, {0.1, false, 0}, {0.628, false, 0}, {0.2, false, 1}, {0.5, false, 1},
-        {peak, false, 2}, {0.8, false, -1}, {0.95, false, -1},
+        {0.0, false, 0},
+        {0.1, false, 0},
+        {0.628, false, 0},
+        {0.2, false, 1},
+        {0.5, false, 1},
+        {peak, false, 2},
+        {0.8, false, -1},
+        {0.95, false, -1},
         // int(sin(10t) * 3)
-        {0.0, true, 0}, {0.03, true, 0}, {0.04, true, 1}, {0.08, true, 2}, {0.2, true, 2},
+        {0.0, true, 0},
+        {0.03, true, 0},
+        {0.04, true, 1},
+        {0.08, true, 2},
+        {0.2, true, 2},
         {0.5, true, -2},
     };
     for (bool powered : {false, true}) {
@@ -246,10 +260,13 @@ TEST(PlayerSprite, EarShapeDependsOnlyOnTheTruncatedWiggle) {
         for (const Case& c : cases) {
             if (c.powered != powered) continue;
             SCOPED_TRACE("anim_timer " + std::to_string(c.anim_timer) + (powered ? " powered" : ""));
-            const std::string ears = ear_picture(drawn(heroine(c.anim_timer, powered)), powered ? POWER_EARS : palette::HOT_PINK);
+            const std::string ears =
+                ear_picture(drawn(heroine(c.anim_timer, powered)), powered ? POWER_EARS : palette::HOT_PINK);
             for (const auto& [wiggle, picture] : seen) {
-                if (wiggle == c.wiggle) EXPECT_EQ(ears, picture) << "wiggle " << wiggle;
-                else EXPECT_NE(ears, picture) << "wiggles " << wiggle << " and " << c.wiggle;
+                if (wiggle == c.wiggle)
+                    EXPECT_EQ(ears, picture) << "wiggle " << wiggle;
+                else
+                    EXPECT_NE(ears, picture) << "wiggles " << wiggle << " and " << c.wiggle;
             }
             seen.emplace_back(c.wiggle, ears);
         }
@@ -258,9 +275,11 @@ TEST(PlayerSprite, EarShapeDependsOnlyOnTheTruncatedWiggle) {
 
 TEST(PlayerSprite, GlowAddsToWhateverLiesBeneath) {
     // Inside the glow's disc of radius 27 but outside the head and shadow.
-    const Probe ring[] = {{22, 0, {}, "right of the head"}, {-22, 0, {}, "left of the head"},
+    const Probe ring[] = {{22, 0, {}, "right of the head"},
+                          {-22, 0, {}, "left of the head"},
                           {0, -24, {}, "above the head"},
-                          {-27, 0, {}, "left rim of the glow"},  {0, -27, {}, "top rim of the glow"}};
+                          {-27, 0, {}, "left rim of the glow"},
+                          {0, -27, {}, "top rim of the glow"}};
     const Rgb dark{24, 26, 32}, bright{200, 180, 90};
     const Screen on_dark = drawn(heroine(1.0, true), dark);
     const Screen on_bright = drawn(heroine(1.0, true), bright);
@@ -290,9 +309,8 @@ TEST(PlayerSprite, ShadowDarkensBelowTheHead) {
         int tolerance;
     };
     const Case cases[] = {
-        {0, 19, dimmed, 1},         {0, 21, dimmed, 1},         {-8, 20, dimmed, 1},
-        {8, 20, dimmed, 1},         {0, 22, dimmed, 1},         {0, 23, floor, 0},
-        {-19, 10, floor, 0},        {-17, 21, floor, 0},        {0, 18, palette::LILAC, 0},
+        {0, 19, dimmed, 1}, {0, 21, dimmed, 1},  {-8, 20, dimmed, 1}, {8, 20, dimmed, 1},         {0, 22, dimmed, 1},
+        {0, 23, floor, 0},  {-19, 10, floor, 0}, {-17, 21, floor, 0}, {0, 18, palette::LILAC, 0},
     };
     const Screen s = drawn(heroine(1.0, false), floor);
     for (const Case& c : cases) {
@@ -352,7 +370,8 @@ TEST(PlayerSprite, SmallestTileShrinksEverythingAndPupilsCoverWhites) {
 
 TEST(PlayerSprite, DrawingOffTheScreenIsClipped) {
     // Partly or wholly beyond each edge, as after a long step out of the grid.
-    const Vec places[] = {{-1.0, 5.0}, {-9.0, -3.0}, {-8.3, 10.5}, {28.6, 24.4}, {36.0, 5.5}, {14.5, -3.1}, {14.5, 22.6}};
+    const Vec places[] = {{-1.0, 5.0}, {-9.0, -3.0}, {-8.3, 10.5}, {28.6, 24.4},
+                          {36.0, 5.5}, {14.5, -3.1}, {14.5, 22.6}};
     for (const Vec v : places) {
         for (bool powered : {false, true}) {
             SCOPED_TRACE("at (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")" + (powered ? " powered" : ""));

@@ -145,10 +145,7 @@ TEST(Player, TurnsWhenThePointAheadIsOpen) {
          kLeft,
          {{kUp, 5, kFrame, {19.5 - 5 * kStep, 19.5}, kLeft},
           {std::nullopt, 1, kFrame, {19.5 - 5 * kStep, 19.5 - kStep}, kUp}}},
-        {"her own column counts",
-         {18.5, 19.5},
-         kRight,
-         {{kUp, 1, kFrame, {18.5, 19.5 - kStep}, kUp}}},
+        {"her own column counts", {18.5, 19.5}, kRight, {{kUp, 1, kFrame, {18.5, 19.5 - kStep}, kUp}}},
     };
     for (const Scenario& run : runs) play(run);
 }
@@ -156,7 +153,7 @@ TEST(Player, TurnsWhenThePointAheadIsOpen) {
 TEST(Player, ReversalWaitsUntilThePointBehindLeavesTheWall) {
     // Standing 0.4 short of a tile centre after running into a wall, as left
     // and up from the start tile leave her.
-    const double stand = 14.5 - 12 * kStep;  // 13.1
+    const double stand = 14.5 - 12 * kStep;    // 13.1
     const double stand_y = 18.5 - 12 * kStep;  // 17.1
     const Scenario runs[] = {
         {"left again after starting right",
@@ -232,7 +229,7 @@ TEST(Player, LongStepsLandInTheExpectedTiles) {
         Tile tile;
     };
     const Case cases[] = {
-        {{13.5, 18.5}, kLeft, 0.25, {11, 18}}, {{1.65, 19.5}, kLeft, 0.25, {28, 19}},
+        {{13.5, 18.5}, kLeft, 0.25, {11, 18}},   {{1.65, 19.5}, kLeft, 0.25, {28, 19}},
         {{26.35, 19.5}, kRight, 0.25, {-1, 19}}, {{5.5, 19.5}, kDown, 0.25, {5, 21}},
         {{5.5, 1.5}, kUp, 0.4, {5, -1}},
     };
