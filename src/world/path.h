@@ -48,5 +48,7 @@ int tile_distance(Tile a, Tile b);
 // to the lower priority, then the smaller x, then the smaller y. Returns the
 // empty path when start is the goal, the goal cannot be reached, or the
 // search stops on max_nodes before it was discovered. The start may lie
-// outside the grid.
-Path astar(Tile start, Tile goal, const Grid& grid, int max_nodes = 10000);
+// outside the grid. A path longer than Path::CAPACITY keeps its first steps.
+// visited_out, when given, receives how many entries the search took out of
+// its queue (0 when it did not search); tests use it to check the search.
+Path astar(Tile start, Tile goal, const Grid& grid, int max_nodes = 10000, int* visited_out = nullptr);
