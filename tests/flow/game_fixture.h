@@ -1,0 +1,212 @@
+#pragma once
+
+// A headless game for tests that drive the rules, the resets and the events
+// directly, plus helpers to arrange scenes and to compare whole game states.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flow/game.h"
+
+// Prepared before the game is built: the game opens its data files by bare
+// name, and there is no sound card, so it works in the assets folder with the
+// dummy audio driver (the effects then load, and Sound::plays counts cues).
+struct HeadlessSetting {
+    HeadlessSetting() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        if (chdir(ASSETS_DIR) != 0) ADD_FAILURE() << "cannot enter " << ASSETS_DIR;
+    }
+};
+
+// How often each of the six effects has been asked to play.
+struct Cues {
+    int eat = 0, power = 0, ghost = 0, hit = 0, win = 0, click = 0;
+    friend bool operator==(const Cues&, const Cues&) = default;
+};
+
+inline void PrintTo(const Cues& c, std::ostream* os) {
+    *os << "{eat " << c.eat << ", power " << c.power << ", ghost " << c.ghost << ", hit " << c.hit << ", win "
+        << c.win << ", click " << c.click << "}";
+}
+
+// -1 for an effect that is not loaded.
+inline Cues cues(const Game& g) {
+    auto n = [](const std::optional<Sound>& s) { return s ? s->plays : -1; };
+    return {n(g.s_eat), n(g.s_power), n(g.s_ghost), n(g.s_hit), n(g.s_win), n(g.s_click)};
+}
+
+inline std::string show(Vec v) {
+    std::ostringstream os;
+    os.precision(17);
+    os << "(" << v.x << ", " << v.y << ")";
+    return os.str();
+}
+
+inline std::string show(Tile t) { return "(" + std::to_string(t.x) + ", " + std::to_string(t.y) + ")"; }
+
+// Stands the heroine at a position going dir, wanting dir.
+inline void park_heroine(Game& g, Vec pos, Vec dir = {0, 0}) {
+    g.player.pos = pos;
+    g.player.tile = tile_of(pos);
+    g.player.dir = dir;
+    g.player.next_dir = dir;
+}
+
+inline void park_ghost(Ghost& ghost, Vec pos, Vec dir, GhostMode state) {
+    ghost.pos = pos;
+    ghost.tile = tile_of(pos);
+    ghost.dir = dir;
+    ghost.state = state;
+}
+
+// Types text as key downs, one per character, each carrying its text; the
+// letters the game reacts to come with their own key codes.
+inline void type(Game& g, std::string_view text) {
+    for (char c : text) {
+        Key key = Key::Other;
+        switch (c) {
+            case 'w': key = Key::W; break;
+            case 'a': key = Key::A; break;
+            case 's': key = Key::S; break;
+            case 'd': key = Key::D; break;
+            case 'p': key = Key::P; break;
+            case 'r': key = Key::R; break;
+            case ' ': key = Key::Space; break;
+            default: break;
+        }
+        g.handle_event(Event::key_down(key, std::string(1, c)));
+    }
+}
+
+// Everything the rules and the resets may touch, copied out for comparison.
+struct HeroineView {
+    Vec pos, dir, next_dir;
+    Tile tile;
+    int score = 0, lives = 0;
+    bool powered = false;
+    double power_timer = 0, anim_timer = 0;
+};
+
+struct GhostView {
+    Vec pos, dir;
+    Tile tile;
+    GhostMode state = GhostMode::Scatter;
+    double frightened_timer = 0, state_timer = 0;
+};
+
+struct Scene {
+    HeroineView heroine;
+    std::array<GhostView, 4> ghosts;
+    Grid grid;
+    TileSet pellets, power_pellets;
+    std::optional<TileSet> initial_pellets, initial_power_pellets;
+    double mode_timer = 0;
+    GhostMode ghost_mode = GhostMode::Scatter;
+    ScreenState state = ScreenState::Menu;
+    std::vector<ConfettiParticle> confetti;
+    std::u32string cheat_buffer;
+};
+
+inline Scene scene_of(const Game& g) {
+    Scene s;
+    const Player& p = g.player;
+    s.heroine = {p.pos, p.dir, p.next_dir, p.tile, p.score, p.lives, p.powered, p.power_timer, p.anim_timer};
+    for (std::size_t i = 0; i < s.ghosts.size(); ++i) {
+        const Ghost& gh = g.ghosts.at(i);
+        s.ghosts[i] = {gh.pos, gh.dir, gh.tile, gh.state, gh.frightened_timer, gh.state_timer};
+    }
+    s.grid = g.grid;
+    s.pellets = g.pellets;
+    s.power_pellets = g.power_pellets;
+    s.initial_pellets = g.initial_pellets;
+    s.initial_power_pellets = g.initial_power_pellets;
+    s.mode_timer = g.mode_timer;
+    s.ghost_mode = g.ghost_mode;
+    s.state = g.state;
+    s.confetti = g.confetti_parts;
+    s.cheat_buffer = g.cheat_buffer;
+    return s;
+}
+
+inline std::string show_set(const std::optional<TileSet>& s) {
+    return s ? std::to_string(s->size()) + " tiles" : std::string("absent");
+}
+
+// Field by field, so a failure names the field that differs.
+inline void expect_scene(const Scene& actual, const Scene& expected) {
+    const HeroineView& a = actual.heroine;
+    const HeroineView& e = expected.heroine;
+    EXPECT_EQ(show(a.pos), show(e.pos)) << "heroine pos";
+    EXPECT_EQ(show(a.tile), show(e.tile)) << "heroine tile";
+    EXPECT_EQ(show(a.dir), show(e.dir)) << "heroine dir";
+    EXPECT_EQ(show(a.next_dir), show(e.next_dir)) << "heroine next_dir";
+    EXPECT_EQ(a.score, e.score) << "heroine score";
+    EXPECT_EQ(a.lives, e.lives) << "heroine lives";
+    EXPECT_EQ(a.powered, e.powered) << "heroine powered";
+    EXPECT_EQ(a.power_timer, e.power_timer) << "heroine power_timer";
+    EXPECT_EQ(a.anim_timer, e.anim_timer) << "heroine anim_timer";
+    for (std::size_t i = 0; i < actual.ghosts.size(); ++i) {
+        const GhostView& ag = actual.ghosts[i];
+        const GhostView& eg = expected.ghosts[i];
+        SCOPED_TRACE("ghost " + std::to_string(i));
+        EXPECT_EQ(show(ag.pos), show(eg.pos)) << "ghost pos";
+        EXPECT_EQ(show(ag.tile), show(eg.tile)) << "ghost tile";
+        EXPECT_EQ(show(ag.dir), show(eg.dir)) << "ghost dir";
+        EXPECT_STREQ(name(ag.state), name(eg.state)) << "ghost state";
+        EXPECT_EQ(ag.frightened_timer, eg.frightened_timer) << "ghost frightened_timer";
+        EXPECT_EQ(ag.state_timer, eg.state_timer) << "ghost state_timer";
+    }
+    EXPECT_TRUE(actual.grid == expected.grid) << "grid";
+    EXPECT_TRUE(actual.pellets == expected.pellets)
+        << "pellets: " << actual.pellets.size() << " tiles, expected " << expected.pellets.size();
+    EXPECT_TRUE(actual.power_pellets == expected.power_pellets)
+        << "power_pellets: " << actual.power_pellets.size() << " tiles, expected " << expected.power_pellets.size();
+    EXPECT_TRUE(actual.initial_pellets == expected.initial_pellets)
+        << "initial_pellets: " << show_set(actual.initial_pellets) << ", expected " << show_set(expected.initial_pellets);
+    EXPECT_TRUE(actual.initial_power_pellets == expected.initial_power_pellets)
+        << "initial_power_pellets: " << show_set(actual.initial_power_pellets) << ", expected "
+        << show_set(expected.initial_power_pellets);
+    EXPECT_EQ(actual.mode_timer, expected.mode_timer) << "mode_timer";
+    EXPECT_STREQ(name(actual.ghost_mode), name(expected.ghost_mode)) << "ghost_mode";
+    EXPECT_STREQ(name(actual.state), name(expected.state)) << "state";
+    ASSERT_EQ(actual.confetti.size(), expected.confetti.size()) << "confetti_parts";
+    for (std::size_t i = 0; i < actual.confetti.size(); ++i) {
+        const ConfettiParticle& ap = actual.confetti[i];
+        const ConfettiParticle& ep = expected.confetti[i];
+        EXPECT_TRUE(ap.x == ep.x && ap.y == ep.y && ap.vx == ep.vx && ap.vy == ep.vy && ap.life == ep.life)
+            << "confetti piece " << i;
+    }
+    EXPECT_TRUE(actual.cheat_buffer == expected.cheat_buffer) << "cheat_buffer";
+}
+
+// A game on a headless 1920 × 1080 desktop, for tests that need several in
+// turn; only one may exist at a time.
+struct HeadlessGame {
+    HeadlessSetting setting;
+    Game game{Size{1920, 1080}};
+};
+
+// A game on a headless 1920 × 1080 desktop with every effect loaded.
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.s_eat && game.s_power && game.s_ghost && game.s_hit && game.s_win && game.s_click)
+            << "the effects did not load with the dummy audio driver";
+    }
+
+    // Cue counts since the start of the test.
+    Cues played() const { return cues(game); }
+
+    HeadlessSetting setting;
+    Game game{Size{1920, 1080}};
+};

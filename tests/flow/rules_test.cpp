@@ -1,0 +1,426 @@
+// The per-frame rules of play: eating, the two mode timers, contacts with the
+// ghosts, the end of a game, and update standing still outside play.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "flow/game_fixture.h"
+#include "ghosts/ghost_constants.h"
+#include "world/world_constants.h"
+
+namespace {
+
+constexpr double kFrame = 0.016;
+constexpr Vec kGhostCentre{14.5, 10.5};
+constexpr Vec kStart{14.5, 18.5};
+// A corridor tile with a small cheesecake, far from the ghost centre and the start.
+constexpr Tile kHer{8, 15};
+
+// The pocket cells of rows 5 to 7 that no step shorter than a tile reaches.
+std::vector<Tile> pocket_cells() {
+    std::vector<Tile> cells;
+    for (int y = 5; y <= 7; ++y) {
+        for (int x : {5, 6, 7, 9, 10, 11, 13, 14, 16, 17, 18, 20, 21, 22}) cells.push_back({x, y});
+    }
+    return cells;
+}
+
+using RulesTest = GameTest;
+
+struct EatCase {
+    const char* what;
+    Tile tile;
+    bool mega;
+    double dt;
+};
+
+class Eating : public GameTest, public ::testing::WithParamInterface<EatCase> {};
+
+TEST_P(Eating, ScoresOnceRemovesTheTileKeepsTheCellAndPlaysItsCue) {
+    const EatCase& c = GetParam();
+    game.start_game();
+    park_heroine(game, centre_of(c.tile));
+    const int small_before = game.pellets.size();
+    const int mega_before = game.power_pellets.size();
+    const char cell = game.grid.cell(c.tile);
+
+    game.update(c.dt);
+
+    EXPECT_EQ(game.player.score, c.mega ? 50 : 10);
+    EXPECT_FALSE((c.mega ? game.power_pellets : game.pellets).contains(c.tile));
+    EXPECT_EQ(game.pellets.size(), small_before - (c.mega ? 0 : 1));
+    EXPECT_EQ(game.power_pellets.size(), mega_before - (c.mega ? 1 : 0));
+    EXPECT_EQ(game.grid.cell(c.tile), cell);
+    EXPECT_EQ(cell, c.mega ? 'O' : '.');
+    EXPECT_EQ(played(), (Cues{.eat = c.mega ? 0 : 1, .power = c.mega ? 1 : 0}));
+    for (const Ghost& g : game.ghosts) {
+        SCOPED_TRACE(g.name);
+        if (c.mega) {
+            EXPECT_STREQ(name(g.state), "frightened");
+            // Frightened before the ghosts' own update, which already counts this frame.
+            EXPECT_EQ(g.frightened_timer, FRIGHTENED_TIME - c.dt);
+        } else {
+            EXPECT_STREQ(name(g.state), "scatter");
+            EXPECT_EQ(g.frightened_timer, 0.0);
+        }
+    }
+    EXPECT_EQ(game.player.powered, c.mega);
+    EXPECT_EQ(game.player.power_timer, c.mega ? FRIGHTENED_TIME : 0.0);
+
+    // Standing on the eaten tile scores nothing more.
+    game.update(c.dt);
+    EXPECT_EQ(game.player.score, c.mega ? 50 : 10);
+    EXPECT_EQ(played(), (Cues{.eat = c.mega ? 0 : 1, .power = c.mega ? 1 : 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, Eating,
+                         ::testing::Values(EatCase{"small", kHer, false, kFrame},
+                                           EatCase{"small in a corner", {1, 1}, false, kFrame},
+                                           EatCase{"mega", {2, 2}, true, kFrame},
+                                           EatCase{"mega without time passing", {25, 18}, true, 0.0}),
+                         [](const auto& info) {
+                             std::string n = info.param.what;
+                             for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return n;
+                         });
+
+TEST_F(RulesTest, SecondMegaRestartsEverySpellAndThePowerAtEight) {
+    game.start_game();
+    game.rng = Random(7);
+    park_heroine(game, centre_of({2, 2}));
+    game.update(kFrame);
+    for (int i = 0; i < 120; ++i) game.update(kFrame);
+
+    // The red ghost is caught and back in scatter, the pink one's spell has ended.
+    park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Frightened);
+    game.update(kFrame);
+    ASSERT_STREQ(name(game.ghosts[0].state), "scatter");
+    ASSERT_EQ(show(game.ghosts[0].pos), show(kGhostCentre));
+    game.ghosts[1].state = GhostMode::Chase;
+    for (std::size_t i = 2; i < 4; ++i) ASSERT_LT(game.ghosts[i].frightened_timer, FRIGHTENED_TIME - 1.0);
+    ASSERT_LT(game.player.power_timer, FRIGHTENED_TIME - 1.0);
+
+    park_heroine(game, centre_of({25, 2}));
+    game.update(kFrame);
+
+    EXPECT_EQ(game.player.score, 50 + 200 + 50);
+    EXPECT_EQ(played().power, 2);
+    for (const Ghost& g : game.ghosts) {
+        SCOPED_TRACE(g.name);
+        EXPECT_STREQ(name(g.state), "frightened");
+        EXPECT_EQ(g.frightened_timer, FRIGHTENED_TIME - kFrame);
+    }
+    EXPECT_TRUE(game.player.powered);
+    EXPECT_EQ(game.player.power_timer, FRIGHTENED_TIME);
+}
+
+// The heroine stands in the middle of a closed pocket: no path leads to her,
+// the ghosts' corridors stay at least three tiles away, and she eats no mega
+// cheesecake unless the test puts one under her.
+void park_in_pocket(Game& game) {
+    game.start_game();
+    game.rng = Random(11);
+    park_heroine(game, centre_of({6, 6}));
+}
+
+TEST_F(RulesTest, FromALevelResetGhostsScatterThroughUpdate875AndChaseFrom876) {
+    park_in_pocket(game);
+    for (int u = 1; u <= 1314; ++u) {
+        game.update(kFrame);
+        const char* global = (u < 438 || (u >= 876 && u < 1314)) ? "scatter" : "chase";
+        const char* own = (u <= 875 || u == 1314) ? "scatter" : "chase";
+        ASSERT_STREQ(name(game.ghost_mode), global) << "update " << u;
+        for (const Ghost& g : game.ghosts) ASSERT_STREQ(name(g.state), own) << g.name << ", update " << u;
+    }
+    EXPECT_EQ(game.player.lives, LIVES);
+    EXPECT_STREQ(name(game.state), "PLAY");
+}
+
+TEST_F(RulesTest, SpellFromUpdatePEndsInP499AndTheOwnTimerFlipsInP500AndP938) {
+    // No global flip falls on P + 500: they come at 438, 876 and 1314.
+    constexpr int P = 100;
+    park_in_pocket(game);
+    for (int u = 1; u < P; ++u) game.update(kFrame);
+    game.power_pellets.insert(game.player.tile);
+
+    for (int u = P; u <= P + 938; ++u) {
+        game.update(kFrame);
+        const int k = u - P;
+        const char* want = k <= 498 ? "frightened" : k == 499 ? "chase" : k < 938 ? "scatter" : "chase";
+        for (const Ghost& g : game.ghosts) {
+            ASSERT_STREQ(name(g.state), want) << g.name << ", P + " << k;
+            if (k == 500 || k == 938) {
+                ASSERT_EQ(g.state_timer, MODE_PERIOD) << g.name << ", P + " << k;
+            } else if (k > 500) {
+                ASSERT_LT(g.state_timer, MODE_PERIOD) << g.name << ", P + " << k;
+            }
+        }
+        // Her power is first counted down in the frame after the mega one.
+        ASSERT_EQ(game.player.powered, k <= 499) << "P + " << k;
+    }
+    EXPECT_EQ(game.player.score, 10 + 50);
+    EXPECT_EQ(played().power, 1);
+    EXPECT_EQ(game.player.lives, LIVES);
+    EXPECT_STREQ(name(game.state), "PLAY");
+}
+
+// One update with some ghosts placed on the heroine.
+struct ContactCase {
+    const char* what;
+    int lives;
+    std::array<std::optional<GhostMode>, 4> on_her;
+    double frightened_left;  // for the frightened ones among them
+    char under_her;          // ' ' nothing, '.' small, 'O' mega
+    int lives_after;
+    int points;
+    const char* state;
+    Cues cues;
+    bool sent_back;  // the life-loss reset ran
+};
+
+constexpr auto F = GhostMode::Frightened;
+constexpr auto S = GhostMode::Scatter;
+constexpr auto C = GhostMode::Chase;
+constexpr std::nullopt_t none = std::nullopt;
+
+const ContactCase kContacts[] = {
+    {"two ghosts on the last life", 1, {S, C, none, none}, 5, ' ', -1, 0, "GAMEOVER", {.hit = 2}, false},
+    {"three ghosts on the last life", 1, {C, S, C, none}, 5, ' ', -2, 0, "GAMEOVER", {.hit = 3}, false},
+    {"four ghosts on the last life", 1, {C, C, S, S}, 5, ' ', -3, 0, "GAMEOVER", {.hit = 4}, false},
+    {"frightened ghost after the one that ended the game", 1, {C, none, F, none}, 5, ' ', 0, 200, "GAMEOVER",
+     {.ghost = 1, .hit = 1}, false},
+    {"spell ending in the ghost's own update", 3, {F, none, none, none}, 0.01, ' ', 2, 0, "PLAY", {.hit = 1}, true},
+    {"spell with a frame left", 3, {F, none, none, none}, 0.02, ' ', 3, 200, "PLAY", {.ghost = 1}, false},
+    {"cheesecake eaten and a life lost", 3, {S, none, none, none}, 5, '.', 2, 10, "PLAY", {.eat = 1, .hit = 1}, true},
+    {"mega eaten under a chasing ghost", 3, {none, C, none, none}, 5, 'O', 3, 250, "PLAY", {.power = 1, .ghost = 1},
+     false},
+    {"second ghost on two lives", 2, {S, C, none, none}, 5, ' ', 1, 0, "PLAY", {.hit = 1}, true},
+    {"second ghost on three lives", 3, {C, none, none, S}, 5, ' ', 2, 0, "PLAY", {.hit = 1}, true},
+    {"life lost puts a later frightened ghost back", 3, {C, none, F, none}, 5, ' ', 2, 0, "PLAY", {.hit = 1}, true},
+    {"caught first, then a life lost", 3, {F, S, none, none}, 5, ' ', 2, 200, "PLAY", {.ghost = 1, .hit = 1}, true},
+};
+
+TEST_F(RulesTest, ContactPassSettlesEveryGhostInListOrder) {
+    for (const ContactCase& c : kContacts) {
+        SCOPED_TRACE(c.what);
+        game.start_game();
+        game.pellets.erase(kHer);
+        if (c.under_her == '.') game.pellets.insert(kHer);
+        if (c.under_her == 'O') game.power_pellets.insert(kHer);
+        park_heroine(game, centre_of(kHer));
+        game.player.lives = c.lives;
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!c.on_her[i]) continue;
+            park_ghost(game.ghosts[i], game.player.pos, {1, 0}, *c.on_her[i]);
+            game.ghosts[i].frightened_timer = c.frightened_left;
+        }
+        const Cues before = played();
+        const Vec her_before = game.player.pos;
+
+        game.update(kFrame);
+
+        const Cues now = played();
+        const Cues delta{now.eat - before.eat, now.power - before.power, now.ghost - before.ghost,
+                         now.hit - before.hit, now.win - before.win, now.click - before.click};
+        EXPECT_EQ(delta, c.cues);
+        EXPECT_EQ(game.player.lives, c.lives_after);
+        EXPECT_EQ(game.player.score, c.points);
+        EXPECT_STREQ(name(game.state), c.state);
+        EXPECT_EQ(show(game.player.pos), show(c.sent_back ? kStart : her_before));
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Ghost& g = game.ghosts[i];
+            SCOPED_TRACE(g.name);
+            // Only a reset leaves a ghost on the exact centre after its move.
+            const bool caught = c.on_her[i] == F && c.frightened_left > kFrame && !c.sent_back;
+            const bool at_centre = c.sent_back || caught || (c.on_her[i] == C && c.under_her == 'O');
+            EXPECT_EQ(show(g.pos) == show(kGhostCentre), at_centre) << show(g.pos);
+            if (at_centre) {
+                EXPECT_EQ(show(g.tile), show(GHOST_CENTRE));
+                EXPECT_STREQ(name(g.state), "scatter");
+            }
+        }
+    }
+}
+
+TEST_F(RulesTest, ContactNeedsAStraightLineDistanceBelowHalfATile) {
+    const struct {
+        Vec offset;
+        bool touches;
+    } cases[] = {
+        {{0.5, 0}, false}, {{0, -0.5}, false}, {{0.49, 0}, true},   {{0, 0.49}, true},
+        {{0.3, 0.3}, true}, {{-0.3, 0.3}, true}, {{0.36, 0.36}, false}, {{-0.36, -0.36}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(show(c.offset));
+        game.start_game();
+        park_heroine(game, {8.5, 15.5});
+        game.pellets.erase(kHer);
+        // Off every tile centre and with no time passing, nothing moves.
+        park_ghost(game.ghosts[0], {8.5 + c.offset.x, 15.5 + c.offset.y}, {1, 0}, GhostMode::Chase);
+        game.update(0.0);
+        EXPECT_EQ(game.player.lives, c.touches ? LIVES - 1 : LIVES);
+    }
+}
+
+TEST_F(RulesTest, AfterALostLifeSheWalksOnFromTheStartInHerDirection) {
+    const Vec dirs[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (Vec d : dirs) {
+        SCOPED_TRACE(show(d));
+        game.start_game();
+        park_heroine(game, centre_of(kHer), d);
+        park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Scatter);
+        const int lives = game.player.lives;
+        game.update(kFrame);
+        ASSERT_EQ(game.player.lives, lives - 1);
+        EXPECT_EQ(show(game.player.pos), show(kStart));
+        EXPECT_EQ(show(game.player.tile), show(START_TILE));
+        EXPECT_EQ(show(game.player.dir), show(d));
+        EXPECT_EQ(show(game.player.next_dir), show(d));
+        game.update(kFrame);
+        const double step = PLAYER_SPEED_TPS * kFrame;
+        EXPECT_EQ(show(game.player.pos), show(Vec{kStart.x + d.x * step, kStart.y + d.y * step}));
+        EXPECT_EQ(show(game.player.dir), show(d));
+    }
+}
+
+struct VictoryCase {
+    const char* what;
+    char last;  // the one cheesecake left: '.' or 'O' under her, 'x' elsewhere, ' ' none
+    int lives;
+    bool ghost_on_her;
+    const char* state;
+    int lives_after;
+    Cues cues;
+};
+
+const VictoryCase kEndings[] = {
+    {"last small cheesecake", '.', 3, false, "VICTORY", 3, {.eat = 1, .win = 1}},
+    {"last mega cheesecake", 'O', 3, false, "VICTORY", 3, {.power = 1, .win = 1}},
+    {"board already empty", ' ', 3, false, "VICTORY", 3, {.win = 1}},
+    {"last life lost and board emptied together", '.', 1, true, "VICTORY", 0, {.eat = 1, .hit = 1, .win = 1}},
+    {"one cheesecake left elsewhere", 'x', 3, false, "PLAY", 3, {}},
+};
+
+TEST_F(RulesTest, EmptyBoardEndsInVictoryWithAFreshBurstAndTheWinCue) {
+    for (const VictoryCase& c : kEndings) {
+        SCOPED_TRACE(c.what);
+        game.start_game();
+        park_heroine(game, centre_of(kHer));
+        game.player.lives = c.lives;
+        game.pellets.clear();
+        game.power_pellets.clear();
+        if (c.last == '.') game.pellets.insert(kHer);
+        if (c.last == 'O') game.power_pellets.insert(kHer);
+        if (c.last == 'x') game.pellets.insert({1, 1});
+        if (c.ghost_on_her) park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Chase);
+        game.confetti_parts.assign(3, ConfettiParticle{-50, -50, 0, 0, 9, {}});
+        const Cues before = played();
+
+        game.update(kFrame);
+
+        const Cues now = played();
+        EXPECT_EQ((Cues{now.eat - before.eat, now.power - before.power, now.ghost - before.ghost,
+                        now.hit - before.hit, now.win - before.win, now.click - before.click}),
+                  c.cues);
+        EXPECT_STREQ(name(game.state), c.state);
+        EXPECT_EQ(game.player.lives, c.lives_after);
+        if (std::string(c.state) != "VICTORY") {
+            EXPECT_EQ(game.confetti_parts.size(), 3u);
+            continue;
+        }
+        ASSERT_EQ(game.confetti_parts.size(), 200u);
+        const Layout& l = game.layout;
+        for (const ConfettiParticle& p : game.confetti_parts) {
+            EXPECT_GE(p.x, l.offset_x);
+            EXPECT_LE(p.x, l.offset_x + l.maze_w);
+            EXPECT_GE(p.y, l.offset_y);
+            EXPECT_LE(p.y, l.offset_y + l.maze_h / 2.0);
+        }
+    }
+}
+
+TEST_F(RulesTest, UpdateChangesNothingOutsidePlay) {
+    for (ScreenState s : {ScreenState::Menu, ScreenState::Pause, ScreenState::GameOver, ScreenState::Victory}) {
+        SCOPED_TRACE(name(s));
+        game.start_game();
+        // A scene in which a PLAY update would change almost everything.
+        park_heroine(game, centre_of(kHer), {-1, 0});
+        game.player.powered = true;
+        game.player.power_timer = 0.05;
+        park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Frightened);
+        game.ghosts[0].frightened_timer = 0.05;
+        park_ghost(game.ghosts[1], {8.5, 15.7}, {0, -1}, GhostMode::Chase);
+        for (Ghost& g : game.ghosts) g.state_timer = 0.05;
+        game.mode_timer = 6.95;
+        game.power_pellets.clear();
+        game.state = s;
+        const Scene before = scene_of(game);
+        const Cues cues_before = played();
+
+        game.update(0.1);
+
+        expect_scene(scene_of(game), before);
+        EXPECT_EQ(played(), cues_before);
+    }
+}
+
+TEST_F(RulesTest, FramesShorterThanASeventhOfASecondNeverReachThePockets) {
+    game.start_game();
+    game.rng = Random(2024);
+    std::mt19937 script(99);
+    const Vec dirs[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const std::vector<Tile> pockets = pocket_cells();
+    ASSERT_EQ(pockets.size(), 42u);
+    int hold = 0;
+    for (int frame = 0; frame < 20000; ++frame) {
+        if (hold-- <= 0) {
+            const Vec d = dirs[script() % 4];
+            game.player.set_next_dir(d.x, d.y);
+            hold = static_cast<int>(script() % 8);
+        }
+        if (game.player.lives < LIVES) game.player.lives = LIVES;
+        // Whole milliseconds, as the clock gives them: 1 to 142 ms.
+        game.update(static_cast<double>(1 + script() % 142) / 1000.0);
+        ASSERT_STREQ(name(game.state), "PLAY") << "frame " << frame;
+        ASSERT_GE(game.pellets.size() + game.power_pellets.size(), 42) << "frame " << frame;
+        for (Tile t : pockets) ASSERT_TRUE(game.pellets.contains(t)) << show(t) << ", frame " << frame;
+    }
+    // The run went places: far more than the pockets were left to eat from.
+    EXPECT_LT(game.pellets.size(), 330 - 100);
+}
+
+TEST_F(RulesTest, RulesRunWithoutSoundsWhenTheEffectsAreEmpty) {
+    for (auto* s : {&game.s_eat, &game.s_power, &game.s_ghost, &game.s_hit, &game.s_win, &game.s_click}) s->reset();
+    game.start_game();
+    park_heroine(game, centre_of(kHer));
+    game.update(kFrame);
+    EXPECT_EQ(game.player.score, 10);
+
+    park_heroine(game, centre_of({2, 2}));
+    game.update(kFrame);
+    EXPECT_EQ(game.player.score, 60);
+    EXPECT_STREQ(name(game.ghosts[3].state), "frightened");
+
+    park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Frightened);
+    game.update(kFrame);
+    EXPECT_EQ(game.player.score, 260);
+
+    park_ghost(game.ghosts[1], game.player.pos, {1, 0}, GhostMode::Chase);
+    game.update(kFrame);
+    EXPECT_EQ(game.player.lives, LIVES - 1);
+    EXPECT_EQ(show(game.player.pos), show(kStart));
+
+    game.pellets.clear();
+    game.power_pellets.clear();
+    game.update(kFrame);
+    EXPECT_STREQ(name(game.state), "VICTORY");
+    EXPECT_EQ(game.confetti_parts.size(), 200u);
+    EXPECT_EQ(cues(game), (Cues{-1, -1, -1, -1, -1, -1}));
+}
+
+}  // namespace
