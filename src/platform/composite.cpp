@@ -10,6 +10,10 @@
 #include "platform/canvas.h"
 #include "platform/pixel_span.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // x / 255 for every x below 65535, as (x + 1 + x / 256) / 256, on the two
@@ -74,6 +78,63 @@ inline __m128i add_amount_two(__m128i s16) {
 }
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PLUMTIDE_AVX2 1
+// Eight pixels at a time where the processor has AVX2, chosen at run time so
+// the build needs no special flags. Same arithmetic as the SSE2 code.
+__attribute__((target("avx2"))) int blend_uniform_avx2(std::uint32_t* d, int n, __m128i weight128,
+                                                        __m128i bias128) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i weight = _mm256_broadcastsi128_si256(weight128);
+    const __m256i bias = _mm256_broadcastsi128_si256(bias128);
+    const __m256i k257 = _mm256_set1_epi16(257);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), weight), bias);
+        const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), weight), bias);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_packus_epi16(_mm256_mulhi_epu16(lo, k257), _mm256_mulhi_epu16(hi, k257)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) __m256i blend_two_avx2(__m256i s16, __m256i d16) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    const __m256i s_opaque =
+        _mm256_or_si256(s16, _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
+    const __m256i sum = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(s_opaque, a), _mm256_mullo_epi16(d16, ia)), _mm256_set1_epi16(128));
+    return _mm256_mulhi_epu16(sum, _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) int blend_avx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mask) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i sa = _mm256_and_si256(sv, alpha);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
+        __m256i out;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alpha)) == -1) {
+            out = sv;
+        } else {
+            const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            const __m256i lo = blend_two_avx2(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero));
+            const __m256i hi = blend_two_avx2(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
+            out = _mm256_packus_epi16(lo, hi);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(out, m));
+    }
+    return i;
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
 void blend_uniform_row(std::uint32_t* d, int n, std::uint32_t s, bool keep_alpha) {
     const std::uint32_t mask = keep_alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
     int i = 0;
@@ -91,6 +152,9 @@ void blend_uniform_row(std::uint32_t* d, int n, std::uint32_t s, bool keep_alpha
     const __m128i bias = _mm_or_si128(_mm_andnot_si128(alpha_lane, rgb_bias),
                                       _mm_and_si128(alpha_lane, _mm_set1_epi16(alpha_bias)));
     const __m128i weight = _mm_set_epi16(alpha_weight, ia, ia, ia, alpha_weight, ia, ia, ia);
+#if defined(PLUMTIDE_AVX2)
+    if (has_avx2) i = blend_uniform_avx2(d, n, weight, bias);
+#endif
     for (; i + 4 <= n; i += 4) {
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), weight), bias);
@@ -108,6 +172,9 @@ void blend_row(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ma
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i m = _mm_set1_epi32(static_cast<int>(mask));
+#if defined(PLUMTIDE_AVX2)
+    if (has_avx2) i = blend_avx2(d, s, n, mask);
+#endif
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i sa = _mm_and_si128(sv, alpha);

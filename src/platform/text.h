@@ -12,6 +12,8 @@ struct _TTF_Font;
 // for the family is used when it is not installed.
 class Font {
 public:
+    // An empty font, to be assigned a real one.
+    Font() = default;
     // Throws StartupError when no font file can be found or opened.
     Font(std::string_view family, int pixel_size, bool bold);
     ~Font();

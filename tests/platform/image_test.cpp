@@ -63,7 +63,8 @@ TEST(ImageStretched, MatchesSdlBlitScaledAwayFromExactEdges) {
         ASSERT_EQ(SDL_BlitScaled(from, nullptr, to, nullptr), 0);
         const Image out = src.stretched(c.dw, c.dh);
         for (int y = 0; y < c.dh; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(to->pixels) + y * to->pitch);
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(to->pixels) + y * to->pitch);
             for (int x = 0; x < c.dw; ++x) {
                 if (on_source_edge(x, c.sw, c.dw) || on_source_edge(y, c.sh, c.dh)) continue;
                 ASSERT_EQ(out.at(x, y), rgb_of(row[x])) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh

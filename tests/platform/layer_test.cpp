@@ -177,6 +177,63 @@ TEST(Composite, UniformLayerEqualsMaterialisedLayer) {
     }
 }
 
+// Rows are handled in wide chunks with a narrow tail; every row length from 1
+// to 40 must give the per-pixel formulas exactly, for mixed, transparent and
+// opaque source pixels and for uniform layers.
+TEST(Composite, EveryRowLengthMatchesTheFormulas) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int n = 1; n <= 40; ++n) {
+        for (const bool uniform : {false, true}) {
+            for (const bool additive : {false, true}) {
+                for (const bool alpha : {false, true}) {
+                    Layer src(n, 1);
+                    if (uniform) {
+                        src.fill(unpack(next() | 0x01000000u));
+                    } else {
+                        Canvas sc = src.canvas();
+                        // Runs of transparent and of opaque pixels among mixed ones.
+                        for (int x = 0; x < n; ++x) {
+                            const std::uint32_t kind = (x / 8) % 3;
+                            const std::uint32_t rgb = next() & 0x00FFFFFFu;
+                            sc.row(0)[x] = kind == 0 ? rgb : kind == 1 ? (rgb | 0xFF000000u) : (rgb | (next() << 24));
+                        }
+                    }
+                    PixelGrid g(n, 1, alpha);
+                    for (int x = 0; x < n; ++x) g.canvas.row(0)[x] = alpha ? next() : (next() & 0x00FFFFFFu);
+                    const std::vector<std::uint32_t> before = g.pixels;
+                    if (additive) {
+                        add(g.canvas, src, 0, 0);
+                    } else {
+                        blend(g.canvas, src, 0, 0);
+                    }
+                    for (int x = 0; x < n; ++x) {
+                        const Rgba s = src.at(x, 0);
+                        const std::uint32_t d = before[static_cast<std::size_t>(x)];
+                        std::uint32_t want = 0;
+                        for (int shift : {16, 8, 0}) {
+                            const std::uint32_t sc = channel(pack(s), shift), dc = channel(d, shift);
+                            const std::uint32_t out = additive ? std::min(255u, dc + (sc * s.a + 127) / 255)
+                                                               : blend_reference(sc, s.a, dc);
+                            want |= out << shift;
+                        }
+                        if (alpha) {
+                            const std::uint32_t da = d >> 24;
+                            want |= (additive ? da : s.a + (da * (255u - s.a) + 127) / 255) << 24;
+                        }
+                        if (s.a == 0) want = d;
+                        ASSERT_EQ(g.raw(x, 0), want) << "n " << n << " x " << x << " uniform " << uniform << " add "
+                                                     << additive << " alpha " << alpha;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Composite, PlacedAtTheRoundedPointAndClipped) {
     Layer src(3, 2);
     src.fill(Rgba{255, 255, 255, 255});

@@ -86,6 +86,12 @@ TEST(Font, OutlivesThePlatform) {
     EXPECT_GT(text.width(), 0);
 }
 
+TEST(Font, EmptyFontRendersNothing) {
+    const Font none;
+    EXPECT_EQ(none.handle(), nullptr);
+    EXPECT_EQ(render_text(none, "Score", kInk).width(), 0);
+}
+
 TEST(Font, MovedFontKeepsWorking) {
     Font a("verdana", 22, false);
     const std::string file = a.file();

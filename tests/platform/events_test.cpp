@@ -100,7 +100,8 @@ TEST_F(Events, TypedTextComesFromTextInputNotTheKeyCode) {
     push_key(SDLK_SPACE);
     push_text(" ");
     EXPECT_EQ(describe(platform.events()),
-              (std::vector<std::string>{key(Key::Other), key(Key::Other, "_"), key(Key::Escape), key(Key::Space, " ")}));
+              (std::vector<std::string>{key(Key::Other), key(Key::Other, "_"), key(Key::Escape),
+                                        key(Key::Space, " ")}));
 }
 
 TEST_F(Events, RepeatedKeyDownIsDroppedWithItsText) {
@@ -113,7 +114,8 @@ TEST_F(Events, RepeatedKeyDownIsDroppedWithItsText) {
     push_text("a");
     push_key(SDLK_d);
     push_text("d");
-    EXPECT_EQ(describe(platform.events()), (std::vector<std::string>{key(Key::Left), key(Key::A, "a"), key(Key::D, "d")}));
+    EXPECT_EQ(describe(platform.events()),
+              (std::vector<std::string>{key(Key::Left), key(Key::A, "a"), key(Key::D, "d")}));
 }
 
 TEST_F(Events, TextWithoutKeyDownIsAnOtherKey) {

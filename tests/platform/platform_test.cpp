@@ -1,0 +1,85 @@
+// The window, the clock and the start and stop of the platform, on SDL's
+// dummy video driver or headless.
+#include "platform/platform.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/startup_error.h"
+
+namespace {
+
+class DummyVideo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 0); }
+};
+
+TEST_F(DummyVideo, WindowCanvasCoversTheDesktopWithoutAlpha) {
+    set_window_icon(Image::from_pixels(2, 2, {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu}));
+    Platform p;
+    const Size desktop = p.desktop_size();
+    ASSERT_GT(desktop.width, 0);
+    ASSERT_GT(desktop.height, 0);
+    p.set_caption("Plumtide");
+    Canvas screen = p.open_window(desktop);
+    ASSERT_NE(screen.pixels, nullptr);
+    EXPECT_EQ(screen.width, desktop.width);
+    EXPECT_EQ(screen.height, desktop.height);
+    EXPECT_GE(screen.pitch, screen.width);
+    EXPECT_FALSE(screen.alpha);
+    fill(screen, Rgba{18, 20, 24, 255});
+    EXPECT_EQ(screen.row(desktop.height - 1)[desktop.width - 1], 0x00121418u);
+    p.present();
+    EXPECT_THROW(p.open_window(desktop), StartupError);
+}
+
+TEST_F(DummyVideo, IconSetAfterTheWindowOpens) {
+    Platform p;
+    p.open_window(p.desktop_size());
+    set_window_icon(Image::from_pixels(1, 1, {0x00ABCDEFu}));
+    p.present();
+}
+
+TEST_F(DummyVideo, ShutDownIsIdempotent) {
+    Platform p;
+    p.open_window(p.desktop_size());
+    p.shut_down();
+    p.shut_down();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST_F(DummyVideo, StartFailureIsAStartupError) {
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    EXPECT_THROW(Platform(), StartupError);
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    EXPECT_EQ(SDL_WasInit(0), 0u) << "a failed start leaves SDL running";
+}
+
+TEST(Headless, ScreenIsAPlainBufferOfTheAskedSize) {
+    Platform p(Size{64, 48});
+    Canvas screen = p.open_window(Size{64, 48});
+    ASSERT_NE(screen.pixels, nullptr);
+    EXPECT_EQ(screen.width, 64);
+    EXPECT_EQ(screen.height, 48);
+    EXPECT_EQ(screen.pitch, 64);
+    EXPECT_FALSE(screen.alpha);
+    EXPECT_EQ(screen.row(47)[63], 0u);
+    fill_rect(screen, Rgba{1, 2, 3, 4}, 60, 44, 10, 10);
+    EXPECT_EQ(screen.at(63, 47), (Rgba{1, 2, 3, 255}));
+    p.present();
+}
+
+// Not a speed test: the clock must at least wait out the frame.
+TEST(Headless, TickWaitsOutTheFrame) {
+    Platform p(Size{8, 8});
+    EXPECT_GE(p.tick(50), 0);
+    EXPECT_GE(p.tick(50), 20);
+    EXPECT_GE(p.tick(50), 20);
+}
+
+}  // namespace
