@@ -1,0 +1,309 @@
+"""A game played from the keyboard: the heroine walks left from the start until
+the wall stops her, P dims the board and brings it back, the typed phrase
+wins at once with confetti, and R plays again on a full board."""
+
+import math
+import time
+
+import harness as h
+
+binary, assets = h.arguments()
+checks = h.Checks()
+
+CHEAT = "we_adore_moth"
+CHEAT_LINE = "CHEAT ACTIVATED: Instant Victory!"
+CONFETTI = (h.PINK, h.LILAC, h.MINT, h.YELLOW, h.ORANGE, h.WHITE)
+# Colours that nothing moving covers in a frozen frame: what confetti falls over.
+STILL = (h.WALL, h.FLOOR, h.BG)
+PAUSE_ALPHA = 150
+HOLD_LEFT = 2.5
+
+
+def tile_to_pix(layout, tx, ty):
+    """The screen pixel under a point in tile units, truncated toward zero."""
+    return (math.trunc(layout.offset_x + tx * layout.tile_size),
+            math.trunc(layout.offset_y + ty * layout.tile_size))
+
+
+# The heroine's face, relative to her centre pixel, for head radius r.
+def in_disc(dx, dy, cx, cy, radius):
+    return (dx - cx) ** 2 + (dy - cy) ** 2 <= radius * radius + radius
+
+
+def face_discs(r):
+    """Eye whites, nose and forehead dot of the normal look: (cx, cy, radius)."""
+    return [(-(r // 3), -(r // 6), max(1, r // 5)), (r // 3, -(r // 6), max(1, r // 5)),
+            (0, r // 3, max(1, r // 6)), (0, -(r // 2), max(1, r // 8))]
+
+
+def in_triangle(x, y, corners):
+    (x1, y1), (x2, y2), (x3, y3) = corners
+    d1 = (x - x2) * (y1 - y2) - (x1 - x2) * (y - y2)
+    d2 = (x - x3) * (y2 - y3) - (x2 - x3) * (y - y3)
+    d3 = (x - x1) * (y3 - y1) - (x3 - x1) * (y - y1)
+    return not ((d1 < 0 or d2 < 0 or d3 < 0) and (d1 > 0 or d2 > 0 or d3 > 0))
+
+
+def in_ear(dx, dy, r):
+    """Whether an ear can cover the pixel, whatever the wiggle (−2 to 2) is."""
+    cx, cy = dx + 0.5, dy + 0.5
+    for w in range(-2, 3):
+        for side in (-1, 1):
+            corners = [(side * r, -(r // 3)), (side * 1.6 * r, -1.2 * r - side * w), (side * (r // 3), -(r // 6))]
+            if in_triangle(cx, cy, corners):
+                return True
+    return False
+
+
+def plain_head(dx, dy, r):
+    """Whether the pixel shows the bare head: inside it, clear of the face and the ears."""
+    return (in_disc(dx, dy, 0, 0, r) and not in_ear(dx, dy, r)
+            and not any(in_disc(dx, dy, cx, cy, rad + 1) for cx, cy, rad in face_discs(r)))
+
+
+def head_samples(r):
+    """A few bare-head pixels spread over the face: centre, cheeks, chin, temples."""
+    wanted = [(0, 0), (-0.5, 0.1), (0.5, 0.1), (0, 0.75), (-0.6, 0.5), (0.6, 0.5), (-0.75, 0), (0.75, 0)]
+    return [(int(fx * r), int(fy * r)) for fx, fy in wanted if plain_head(int(fx * r), int(fy * r), r)]
+
+
+def find_head(shot, near_x, near_y, r):
+    """Her centre pixel, from the LILAC row below the nose and the bottom of the head; None if absent.
+
+    The head is a disc, so that row's run is centred on her, and its lowest
+    pixel in her column is r below her centre.
+    """
+    k = r // 3 + max(1, r // 6) + 2
+    y = near_y + k
+    best = (0, 0)
+    run_start = None
+    for x in range(near_x - 3 * r, near_x + 3 * r + 2):
+        lilac = x <= near_x + 3 * r and shot.pixel(x, y) == h.LILAC
+        if lilac and run_start is None:
+            run_start = x
+        elif not lilac and run_start is not None:
+            if x - run_start > best[1] - best[0]:
+                best = (run_start, x)
+            run_start = None
+    first, end = best
+    if end - first != 2 * math.isqrt(r * r + r - k * k) + 1:
+        return None
+    px = (first + end - 1) // 2
+    bottom = y
+    while shot.pixel(px, bottom + 1) == h.LILAC:
+        bottom += 1
+    return px, bottom - r
+
+
+def lilac_near(shot, x, y, half):
+    return shot.count(h.LILAC, x - half, y - half, 2 * half + 1, 2 * half + 1)
+
+
+def hud_region(layout):
+    """The status line's strip above the maze: (left, top, width, height)."""
+    return layout.offset_x, layout.offset_y - 36, 700, 32
+
+
+def region_bytes(shot, left, top, width, height):
+    return b"".join(shot.data[3 * (y * shot.width + left):3 * (y * shot.width + left + width)]
+                    for y in range(top, top + height))
+
+
+def wait_for_play(x, layout):
+    """The first play frame: tile (0, 0) is a wall and the heroine stands on the start tile."""
+    start = tile_to_pix(layout, 14.5, 18.5)
+    return x.screenshot_when(lambda s: s.pixel(*layout.origin(0, 0)) == h.WALL
+                             and s.pixel(*start) == h.LILAC, timeout=5)
+
+
+def walk_left_to_the_wall(x, layout, name, first):
+    """Holds Left from the start of play (frame first); checks where she stands; returns (shot, her centre)."""
+    r = int(layout.tile_size * 0.42)
+    x.hold("Left", HOLD_LEFT)
+    shot = x.screenshot()
+
+    expected = tile_to_pix(layout, 13.1, 18.5)
+    # Frame times are whole milliseconds, not 1/60 s, so her last step can
+    # end anywhere in the tile's first tenth or so; the wall is at x = 13.
+    lo, hi = tile_to_pix(layout, 13.0, 18.5)[0], tile_to_pix(layout, 13.35, 18.5)[0]
+    found = find_head(shot, expected[0], expected[1], r)
+    if not checks.check(found is not None, f"{name}: her head shows near {expected}", f"head radius {r}"):
+        return shot, None
+    px, py = found
+    checks.check(lo <= px <= hi and py == expected[1],
+                 f"{name}: Left held from the start stops her against the wall of (12, 18)",
+                 f"centre ({px}, {py}), tile_to_pix(13.1, 18.5) = {expected}, columns {lo}..{hi} are x 13.0..13.35")
+    face = (h.LILAC, h.WHITE, h.BLACK, h.PINK, h.HOT_PINK)
+    checks.check(shot.pixel(*expected) in face, f"{name}: her head covers {expected}",
+                 f"got {shot.pixel(*expected)}")
+    samples = head_samples(r)
+    wrong = [((px + dx, py + dy), shot.pixel(px + dx, py + dy)) for dx, dy in samples
+             if shot.pixel(px + dx, py + dy) != h.LILAC]
+    checks.check(len(samples) >= 5 and not wrong, f"{name}: LILAC at {len(samples)} bare pixels of her head",
+                 f"offsets {samples}; wrong {wrong}")
+
+    start = tile_to_pix(layout, 14.5, 18.5)
+    checks.equal(lilac_near(shot, *start, r // 2), 0, f"{name}: no head left on the start tile around {start}")
+    checks.check(region_bytes(shot, *hud_region(layout)) == region_bytes(first, *hud_region(layout)),
+                 f"{name}: the status line is unchanged (no life lost, nothing eaten)")
+    return shot, found
+
+
+def dimmed(colour, alpha):
+    return tuple(round(c * (255 - alpha) / 255) for c in colour)
+
+
+def near_white(shot, left, top, width, height):
+    n = 0
+    for y in range(top, top + height):
+        for x in range(left, left + width):
+            if min(shot.pixel(x, y)) >= 200:
+                n += 1
+    return n
+
+
+def pause_and_resume(x, layout, width, height, playing):
+    wall = (layout.origin(0, 0)[0] + 22, layout.origin(0, 0)[1] + 22)
+    box = (width // 2 - 200, height // 2 - 80 - 30, 400, 60)
+    x.key("p")
+    want = dimmed(h.WALL, PAUSE_ALPHA)
+    shot = x.screenshot_when(lambda s: all(abs(a - b) <= 2 for a, b in zip(s.pixel(*wall), want)))
+    checks.colour(shot, *wall, want, "P dims the wall of tile (0, 0) to WALL × 105/255", tolerance=2)
+    before, after = near_white(playing, *box), near_white(shot, *box)
+    checks.check(after >= 400 and before < 20,
+                 f"the \"Paused\" headline shows around ({width // 2}, {height // 2 - 80})",
+                 f"{after} white pixels, {before} before the pause")
+    x.key("p")
+    shot = x.screenshot_when(lambda s: s.pixel(*wall) == h.WALL)
+    checks.colour(shot, *wall, h.WALL, "P again brings the wall back undimmed")
+    checks.check(near_white(shot, *box) < 20, "P again takes the headline away")
+
+
+def confetti_pixels(burst, settled, left, top, width, height):
+    """Pixels in confetti colours in burst where the settled frame shows still background."""
+    still = {bytes(c) for c in STILL}
+    confetti = {bytes(c) for c in CONFETTI}
+    n = 0
+    for y in range(max(0, top), min(burst.height, top + height)):
+        a = 3 * (y * burst.width)
+        for x in range(max(0, left), min(burst.width, left + width)):
+            i = a + 3 * x
+            if burst.data[i:i + 3] in confetti and settled.data[i:i + 3] in still:
+                n += 1
+    return n
+
+
+def mega_tiles(layout):
+    """Screen boxes of the four mega cheesecakes' tiles, whose sprinkles change every frame."""
+    return [(*layout.origin(tx, ty), layout.tile_size, layout.tile_size)
+            for tx, ty in ((2, 2), (25, 2), (2, 18), (25, 18))]
+
+
+def changes_outside(a, b, boxes):
+    """How many pixels differ between two shots outside the boxes."""
+    n = 0
+    row_bytes = 3 * a.width
+    for y in range(a.height):
+        ra, rb = a.data[y * row_bytes:(y + 1) * row_bytes], b.data[y * row_bytes:(y + 1) * row_bytes]
+        if ra == rb:
+            continue
+        for x in range(a.width):
+            if ra[3 * x:3 * x + 3] != rb[3 * x:3 * x + 3] and not any(
+                    bx <= x < bx + bw and by <= y < by + bh for bx, by, bw, bh in boxes):
+                n += 1
+    return n
+
+
+def wall_samples(layout):
+    """A pixel inside each border wall tile, within its highlight outline."""
+    tiles = [(tx, ty) for tx in range(28) for ty in (0, 20)] + [(tx, ty) for tx in (0, 27) for ty in range(1, 20)]
+    return [(layout.origin(tx, ty)[0] + 5, layout.origin(tx, ty)[1] + 5) for tx, ty in tiles]
+
+
+def cheat_then_play_again(x, game, layout, width, height, first_play):
+    cx = width // 2
+    headline = (cx - 400, height // 3 - 40, 800, 80)
+    # Up from where she stands eats the cheesecake of (13, 17) before the cheat.
+    cherry = (layout.centre(13, 17)[0], layout.centre(13, 17)[1] - 3)
+    x.hold("Up", 0.6)
+    playing = x.screenshot()
+    checks.check(playing.pixel(*cherry) != h.RED, "Up eats the cheesecake of (13, 17)",
+                 f"cherry pixel {cherry} is {playing.pixel(*cherry)}")
+    checks.check(region_bytes(playing, *hud_region(layout)) != region_bytes(first_play, *hud_region(layout)),
+                 "the status line changes once she has eaten")
+    yellow_before = playing.count(h.YELLOW, *headline)
+
+    x.type(CHEAT)
+    burst = x.screenshot_when(lambda s: s.count(h.YELLOW, *headline) > yellow_before + 3000)
+    h.wait_until(lambda: CHEAT_LINE in game.stdout(), 3)
+    checks.equal(game.stdout().splitlines(), [CHEAT_LINE], "the typed phrase prints exactly one line")
+    yellow = burst.count(h.YELLOW, *headline)
+    checks.check(yellow > yellow_before + 3000, f"the yellow headline shows around ({cx}, {height // 3})",
+                 f"{yellow} YELLOW pixels, {yellow_before} before")
+    walls = wall_samples(layout)
+    exact = sum(burst.pixel(*p) == h.WALL for p in walls)
+    checks.check(exact >= 0.8 * len(walls), "the victory screen does not dim the board",
+                 f"{exact} of {len(walls)} border wall pixels exactly WALL")
+
+    # On the victory screen only the confetti and the mega cheesecakes'
+    # sprinkles change, and the confetti falls off the screen within 40
+    # frames: two frames alike elsewhere are the still picture under the burst.
+    time.sleep(1.0)
+    previous = x.screenshot()
+    settled = None
+    for _ in range(8):
+        shot = x.screenshot()
+        if not changes_outside(previous, shot, mega_tiles(layout)):
+            settled = shot
+            break
+        previous = shot
+    if not checks.check(settled is not None, "the confetti falls away and the victory screen stands still",
+                        f"{changes_outside(previous, shot, mega_tiles(layout))} pixels still change"):
+        settled = shot
+    half = layout.offset_y + layout.tile_size * layout.ROWS // 2
+    maze_w = layout.tile_size * layout.COLS
+    upper = confetti_pixels(burst, settled, layout.offset_x, layout.offset_y, maze_w, half - layout.offset_y)
+    total = confetti_pixels(burst, settled, 0, layout.offset_y, width, height - layout.offset_y)
+    checks.check(total >= 240, "confetti falls in the first victory frames",
+                 f"{total} confetti pixels, {upper} of them over the maze's upper half")
+    checks.check(settled.count(h.YELLOW, *headline) >= yellow - 200, "the headline stays once the confetti is gone")
+
+    x.key("r")
+    small = layout.centre(1, 1)
+    again = x.screenshot_when(lambda s: s.count(h.YELLOW, *headline) < yellow_before + 200
+                              and s.pixel(*small) == h.PINK)
+    checks.check(again.count(h.YELLOW, *headline) < yellow_before + 200, "R takes the victory texts away")
+    checks.colour(again, *small, h.PINK, "R: the small cheesecake of (1, 1) is drawn, icing")
+    checks.colour(again, small[0], small[1] - 3, h.RED, "R: the small cheesecake of (1, 1) is drawn, cherry")
+    checks.colour(again, *cherry, h.RED, "R: the eaten cheesecake of (13, 17) is back")
+    checks.check(region_bytes(again, *hud_region(layout)) == region_bytes(first_play, *hud_region(layout)),
+                 "R: the status line reads as at the first start (score, lives, full board)")
+    start = tile_to_pix(layout, 14.5, 18.5)
+    checks.colour(again, *start, h.LILAC, "R: she is back on the start tile")
+    x.key("Escape")
+    checks.equal(game.wait(5), 0, "Escape quits with status 0")
+
+
+def play_at(width, height, full):
+    name = f"{width}x{height}"
+    layout = h.Layout(width, height)
+    began = time.monotonic()
+    with h.game_on_screen(binary, assets, width, height, audio="dummy") as (x, game):
+        if not checks.check(game.wait_for_window(), f"{name}: the window shows", game.stderr().strip()):
+            return
+        x.mousemove(5, 5)
+        x.key("Return")
+        first = wait_for_play(x, layout)
+        shot, centre = walk_left_to_the_wall(x, layout, name, first)
+        if full and centre is not None:
+            pause_and_resume(x, layout, width, height, shot)
+            cheat_then_play_again(x, game, layout, width, height, first)
+        else:
+            x.key("Escape")
+            checks.equal(game.wait(5), 0, f"{name}: Escape quits with status 0")
+    print(f"{name}: {time.monotonic() - began:.1f} s", flush=True)
+
+
+play_at(1920, 1080, full=True)
+play_at(1280, 1024, full=False)
+checks.done()
