@@ -266,7 +266,8 @@ def cheat_then_play_again(x, game, layout, width, height, first_play):
     total = confetti_pixels(burst, settled, 0, layout.offset_y, width, height - layout.offset_y)
     checks.check(total >= 240, "confetti falls in the first victory frames",
                  f"{total} confetti pixels, {upper} of them over the maze's upper half")
-    checks.check(settled.count(h.YELLOW, *headline) >= yellow - 200, "the headline stays once the confetti is gone")
+    checks.check(settled.count(h.YELLOW, *headline) > yellow_before + 3000,
+                 "the headline stays once the confetti is gone")
 
     x.key("r")
     small = layout.centre(1, 1)
