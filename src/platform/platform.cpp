@@ -273,7 +273,9 @@ Point Platform::mouse() const {
 int Platform::tick(int fps) {
     std::uint64_t now = SDL_GetTicks64();
     if (fps > 0) {
-        const std::uint64_t frame = 1000 / static_cast<std::uint64_t>(fps);
+        // Rounded up, so that whole-millisecond waits never exceed fps a second.
+        const auto rate = static_cast<std::uint64_t>(fps);
+        const std::uint64_t frame = (1000 + rate - 1) / rate;
         if (now - last_tick_ < frame) {
             SDL_Delay(static_cast<std::uint32_t>(frame - (now - last_tick_)));
             now = SDL_GetTicks64();

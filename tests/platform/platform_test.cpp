@@ -80,6 +80,9 @@ TEST(Headless, TickWaitsOutTheFrame) {
     EXPECT_GE(p.tick(50), 0);
     EXPECT_GE(p.tick(50), 20);
     EXPECT_GE(p.tick(50), 20);
+    // 1000 / 60 is not whole: waiting 16 ms would allow 62 ticks a second.
+    EXPECT_GE(p.tick(60), 17);
+    EXPECT_GE(p.tick(60), 17);
 }
 
 }  // namespace
