@@ -1,0 +1,276 @@
+// One pass of the loop: held keys after the events, and the order in which
+// a frame is composed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "flow/flow_constants.h"
+#include "flow/game.h"
+#include "flow/game_fixture.h"
+#include "render/maze_view.h"
+#include "render/palette.h"
+#include "render/screens.h"
+#include "render/sprites.h"
+#include "world/world_constants.h"
+
+namespace {
+
+class Frame : public GameTest {
+protected:
+
+    // A pass whose dt is one short tick, whatever ran before it.
+    void frame() {
+        game.platform.tick(FPS);
+        game.frame();
+    }
+    void hold(std::initializer_list<Key> keys) {
+        for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::A, Key::D, Key::W, Key::S}) {
+            game.platform.set_held(k, std::find(keys.begin(), keys.end(), k) != keys.end());
+        }
+    }
+    std::vector<std::uint32_t> pixels() const {
+        const Canvas& s = game.screen;
+        std::vector<std::uint32_t> out;
+        for (int y = 0; y < s.height; ++y) out.insert(out.end(), s.row(y), s.row(y) + s.width);
+        return out;
+    }
+};
+
+TEST_F(Frame, HeldKeysSteerByTheirPriority) {
+    struct Case {
+        std::vector<Key> held;
+        Vec wanted;
+    };
+    const Case cases[] = {
+        {{Key::Left}, {-1, 0}},
+        {{Key::A}, {-1, 0}},
+        {{Key::Right}, {1, 0}},
+        {{Key::D}, {1, 0}},
+        {{Key::Up}, {0, -1}},
+        {{Key::W}, {0, -1}},
+        {{Key::Down}, {0, 1}},
+        {{Key::S}, {0, 1}},
+        {{Key::Left, Key::Up}, {-1, 0}},
+        {{Key::A, Key::W}, {-1, 0}},
+        {{Key::Right, Key::Down}, {1, 0}},
+        {{Key::D, Key::S}, {1, 0}},
+        {{Key::Left, Key::Right}, {-1, 0}},
+        {{Key::Right, Key::Up}, {1, 0}},
+        {{Key::Up, Key::Down}, {0, -1}},
+        {{Key::S, Key::W}, {0, -1}},
+        {{Key::Left, Key::Right, Key::Up, Key::Down}, {-1, 0}},
+        {{Key::D, Key::Left}, {-1, 0}},
+    };
+    game.handle_event(Event::key_down(Key::Return));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first held key " << int(c.held[0]) << " of " << c.held.size());
+        game.state = ScreenState::Play;
+        game.player.next_dir = {9, 9};
+        hold({});
+        for (Key k : c.held) game.platform.set_held(k, true);
+        frame();
+        EXPECT_EQ(game.player.next_dir, c.wanted);
+    }
+}
+
+TEST_F(Frame, ReleasingEveryKeyKeepsTheWantedDirection) {
+    game.handle_event(Event::key_down(Key::Return));
+    hold({Key::Up});
+    game.poll_held_keys();
+    ASSERT_EQ(game.player.next_dir, (Vec{0, -1}));
+    hold({});
+    game.poll_held_keys();
+    EXPECT_EQ(game.player.next_dir, (Vec{0, -1}));
+    frame();
+    EXPECT_EQ(game.player.next_dir, (Vec{0, -1}));
+}
+
+TEST_F(Frame, KeysAreNotPolledOutsidePlay) {
+    for (ScreenState s : {ScreenState::Menu, ScreenState::Pause, ScreenState::GameOver, ScreenState::Victory}) {
+        SCOPED_TRACE(name(s));
+        game.state = s;
+        game.player.next_dir = {0, 1};
+        hold({Key::Left, Key::A});
+        frame();
+        EXPECT_STREQ(name(game.state), name(s));
+        EXPECT_EQ(game.player.next_dir, (Vec{0, 1}));
+    }
+}
+
+TEST_F(Frame, EnterOnTheMenuWithAnArrowHeldTurnsInTheSamePass) {
+    hold({Key::Left});
+    game.platform.push_event(Event::key_down(Key::Return));
+    frame();
+    ASSERT_STREQ(name(game.state), "PLAY");
+    EXPECT_EQ(game.player.next_dir, (Vec{-1, 0}));
+    // The first update already saw the wanted direction: she turned and moved.
+    EXPECT_EQ(game.player.dir, (Vec{-1, 0}));
+    EXPECT_LT(game.player.pos.x, 14.5);
+    EXPECT_EQ(game.player.pos.y, 18.5);
+}
+
+TEST_F(Frame, PInPlayPausesBeforeKeysArePolledOrAnythingMoves) {
+    game.handle_event(Event::key_down(Key::Return));
+    hold({Key::Left});
+    game.platform.push_event(Event::key_down(Key::P, "p"));
+    const std::vector<Vec> ghosts_before = {game.ghosts[0].pos, game.ghosts[1].pos, game.ghosts[2].pos,
+                                            game.ghosts[3].pos};
+    frame();
+    EXPECT_STREQ(name(game.state), "PAUSE");
+    EXPECT_EQ(game.player.next_dir, (Vec{0, 0}));
+    EXPECT_EQ(game.player.pos, (Vec{14.5, 18.5}));
+    EXPECT_EQ(game.player.anim_timer, 0.0);
+    EXPECT_EQ(game.mode_timer, 0.0);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(game.ghosts[i].pos, ghosts_before[i]) << i;
+}
+
+TEST_F(Frame, EventsOfOnePassAreTakenOldestFirst) {
+    // P then Enter on the menu: P does nothing there and Enter starts. Enter
+    // then P: play starts and is paused at once.
+    game.platform.push_event(Event::key_down(Key::P, "p"));
+    game.platform.push_event(Event::key_down(Key::Return));
+    frame();
+    EXPECT_STREQ(name(game.state), "PLAY");
+    game.go_to_menu();
+    game.platform.push_event(Event::key_down(Key::Return));
+    game.platform.push_event(Event::key_down(Key::P, "p"));
+    frame();
+    EXPECT_STREQ(name(game.state), "PAUSE");
+}
+
+class Composition : public Frame {
+protected:
+    // Everything in one spot, so that each layer hides part of the one before.
+    void crowd() {
+        game.handle_event(Event::key_down(Key::Return));
+        for (Ghost& g : game.ghosts) {
+            g.tile = game.player.tile;
+            g.pos = game.player.pos;
+        }
+        game.ghosts[1].pos.x += 0.3;
+        game.ghosts[2].pos.y -= 0.3;
+        game.player.lives = -2;
+    }
+    void play_view(Random& rng, bool ghosts_reversed = false, bool heroine_first = false) {
+        Canvas& s = game.screen;
+        ::draw_maze(s, game.grid, game.pellets, game.power_pellets, game.layout, rng);
+        if (heroine_first) draw_player(s, game.player, game.layout);
+        if (ghosts_reversed) {
+            for (auto g = game.ghosts.rbegin(); g != game.ghosts.rend(); ++g) draw_ghost(s, *g, game.layout);
+        } else {
+            for (const Ghost& g : game.ghosts) draw_ghost(s, g, game.layout);
+        }
+        if (!heroine_first) draw_player(s, game.player, game.layout);
+        ::draw_hud(s, game.font, game.player.score, game.player.lives,
+                   int(game.pellets.size() + game.power_pellets.size()), game.layout);
+    }
+    void buttons(const std::vector<Button>& set, Point mouse) {
+        for (const Button& b : set) b.draw(game.screen, mouse);
+    }
+};
+
+TEST_F(Composition, PlayIsMazeThenGhostsInOrderThenHeroineThenStatusLine) {
+    crowd();
+    Random rng = game.rng;
+    game.draw();
+    const std::vector<std::uint32_t> drawn = pixels();
+
+    Random again = rng;
+    play_view(again);
+    EXPECT_TRUE(pixels() == drawn);
+
+    // The crowd makes the order visible.
+    again = rng;
+    play_view(again, true, false);
+    EXPECT_FALSE(pixels() == drawn);
+    again = rng;
+    play_view(again, false, true);
+    EXPECT_FALSE(pixels() == drawn);
+}
+
+TEST_F(Composition, PauseAndGameOverDimTheWholePlayViewThenTitleThenButtons) {
+    struct Case {
+        ScreenState state;
+        int alpha;
+        const char* title;
+        Rgb colour;
+    };
+    const Case cases[] = {
+        {ScreenState::Pause, 150, "Paused", palette::WHITE},
+        {ScreenState::GameOver, 170, "Game Over", palette::RED},
+    };
+    crowd();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(name(c.state));
+        game.state = c.state;
+        const std::vector<Button>& set = c.state == ScreenState::Pause ? game.pause_buttons : game.gameover_buttons;
+        // The last pixel inside, so a mouse reading that differs by one shows.
+        const Rect r = set[1].rect;
+        const Point mouse{double(r.x + r.w - 1), double(r.y + r.h - 1)};
+        game.platform.set_mouse(mouse);
+        Random rng = game.rng;
+        game.draw();
+        const std::vector<std::uint32_t> drawn = pixels();
+
+        play_view(rng);
+        dim(game.screen, c.alpha);
+        draw_text_centred(game.screen, game.huge, c.title, c.colour, 960, 540 - 80);
+        buttons(set, mouse);
+        EXPECT_TRUE(pixels() == drawn);
+    }
+}
+
+TEST_F(Composition, VictoryStepsAndDrawsTheConfettiThenTextsThenButtons) {
+    crowd();
+    game.state = ScreenState::Victory;
+    game.spawn_confetti();
+    std::vector<ConfettiParticle> parts = game.confetti_parts;
+    const Point mouse{double(game.victory_buttons[1].rect.x + 5), double(game.victory_buttons[1].rect.y + 5)};
+    game.platform.set_mouse(mouse);
+    Random rng = game.rng;
+    game.draw();
+    const std::vector<std::uint32_t> drawn = pixels();
+
+    play_view(rng);
+    update_confetti(parts, 1.0 / FPS);
+    draw_confetti(game.screen, parts);
+    draw_text_centred(game.screen, game.huge, "Happy Birthday Wenlie!", palette::YELLOW, 960, 360);
+    draw_text_centred(game.screen, game.big, "Mavrin collected all the cheesecakes \U0001F382", palette::WHITE, 960,
+                      430);
+    buttons(game.victory_buttons, mouse);
+    // The signature's wording is free; every row away from it must match.
+    const Layer line = render_text(game.font, "Xg", palette::PINK);
+    const int top = 480 - line.height(), bottom = 480 + line.height();
+    const std::vector<std::uint32_t> composed = pixels();
+    for (int y = 0; y < 1080; ++y) {
+        if (y >= top && y < bottom) continue;
+        const auto row = composed.begin() + std::ptrdiff_t(y) * 1920;
+        ASSERT_TRUE(std::equal(row, row + 1920, drawn.begin() + std::ptrdiff_t(y) * 1920)) << "row " << y;
+    }
+}
+
+TEST_F(Composition, MenuIsItsPictureTextsAndButtonsOnly) {
+    const Point mouse{double(game.menu_buttons[0].rect.x + 4), double(game.menu_buttons[0].rect.y + 4)};
+    game.platform.set_mouse(mouse);
+    game.draw();
+    const std::vector<std::uint32_t> drawn = pixels();
+
+    copy(game.screen, game.menu_bg, 0, 0);
+    draw_text_centred(game.screen, game.huge, "Plumtide", palette::WHITE, 960, 360);
+    draw_text_centred(game.screen, game.big, "Maze Edition - Fullscreen", palette::LILAC, 960, 430);
+    buttons(game.menu_buttons, mouse);
+    // The credit's wording is free; every row away from it must match.
+    const Layer line = render_text(game.font, "Xg", palette::PINK);
+    const int top = 1020 - line.height(), bottom = 1020 + line.height();
+    const std::vector<std::uint32_t> composed = pixels();
+    for (int y = 0; y < 1080; ++y) {
+        if (y >= top && y < bottom) continue;
+        const auto row = composed.begin() + std::ptrdiff_t(y) * 1920;
+        ASSERT_TRUE(std::equal(row, row + 1920, drawn.begin() + std::ptrdiff_t(y) * 1920)) << "row " << y;
+    }
+}
+
+}  // namespace
