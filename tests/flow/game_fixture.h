@@ -32,11 +32,15 @@ struct HeadlessSetting {
 struct Cues {
     int eat = 0, power = 0, ghost = 0, hit = 0, win = 0, click = 0;
     friend bool operator==(const Cues&, const Cues&) = default;
+    // The plays between two readings.
+    friend Cues operator-(const Cues& a, const Cues& b) {
+        return {a.eat - b.eat, a.power - b.power, a.ghost - b.ghost, a.hit - b.hit, a.win - b.win, a.click - b.click};
+    }
 };
 
 inline void PrintTo(const Cues& c, std::ostream* os) {
-    *os << "{eat " << c.eat << ", power " << c.power << ", ghost " << c.ghost << ", hit " << c.hit << ", win "
-        << c.win << ", click " << c.click << "}";
+    *os << "{eat " << c.eat << ", power " << c.power << ", ghost " << c.ghost << ", hit " << c.hit << ", win " << c.win
+        << ", click " << c.click << "}";
 }
 
 // -1 for an effect that is not loaded.
@@ -172,7 +176,8 @@ inline void expect_scene(const Scene& actual, const Scene& expected) {
     EXPECT_TRUE(actual.power_pellets == expected.power_pellets)
         << "power_pellets: " << actual.power_pellets.size() << " tiles, expected " << expected.power_pellets.size();
     EXPECT_TRUE(actual.initial_pellets == expected.initial_pellets)
-        << "initial_pellets: " << show_set(actual.initial_pellets) << ", expected " << show_set(expected.initial_pellets);
+        << "initial_pellets: " << show_set(actual.initial_pellets) << ", expected "
+        << show_set(expected.initial_pellets);
     EXPECT_TRUE(actual.initial_power_pellets == expected.initial_power_pellets)
         << "initial_power_pellets: " << show_set(actual.initial_power_pellets) << ", expected "
         << show_set(expected.initial_power_pellets);

@@ -10,6 +10,7 @@ namespace {
 
 constexpr Vec kGhostCentre{14.5, 10.5};
 constexpr Vec kStart{14.5, 18.5};
+constexpr double kFrame = 0.016;
 
 struct FullBoard {
     TileSet small, mega;
@@ -165,6 +166,27 @@ TEST_F(ResetTest, ResetsPlayNoCue) {
         const Cues before = played();
         c.run(game);
         EXPECT_EQ(played(), before);
+    }
+}
+
+TEST_F(ResetTest, AfterALostLifeSheWalksOnFromTheStartInHerDirection) {
+    const Vec dirs[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (Vec d : dirs) {
+        SCOPED_TRACE(show(d));
+        game.start_game();
+        park_heroine(game, centre_of({8, 15}), d);
+        park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Scatter);
+        const int lives = game.player.lives;
+        game.update(kFrame);
+        ASSERT_EQ(game.player.lives, lives - 1);
+        EXPECT_EQ(show(game.player.pos), show(kStart));
+        EXPECT_EQ(show(game.player.tile), show(START_TILE));
+        EXPECT_EQ(show(game.player.dir), show(d));
+        EXPECT_EQ(show(game.player.next_dir), show(d));
+        game.update(kFrame);
+        const double step = PLAYER_SPEED_TPS * kFrame;
+        EXPECT_EQ(show(game.player.pos), show(Vec{kStart.x + d.x * step, kStart.y + d.y * step}));
+        EXPECT_EQ(show(game.player.dir), show(d));
     }
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <optional>
 #include <random>
 #include <string>
@@ -32,62 +31,68 @@ std::vector<Tile> pocket_cells() {
 
 using RulesTest = GameTest;
 
+// She starts at from going dir and ends this update on tile.
 struct EatCase {
     const char* what;
+    Vec from;
+    Vec dir;
     Tile tile;
     bool mega;
     double dt;
 };
 
-class Eating : public GameTest, public ::testing::WithParamInterface<EatCase> {};
+const EatCase kEats[] = {
+    {"small", {8.5, 15.5}, {0, 0}, kHer, false, kFrame},
+    {"small stepped into", {9.05, 15.5}, {-1, 0}, kHer, false, kFrame},
+    {"small in a corner", {1.5, 1.5}, {0, 0}, {1, 1}, false, kFrame},
+    {"mega", {2.5, 2.5}, {0, 0}, {2, 2}, true, kFrame},
+    {"mega stepped into", {3.05, 2.5}, {-1, 0}, {2, 2}, true, kFrame},
+    {"mega without time passing", {25.5, 18.5}, {0, 0}, {25, 18}, true, 0.0},
+};
 
-TEST_P(Eating, ScoresOnceRemovesTheTileKeepsTheCellAndPlaysItsCue) {
-    const EatCase& c = GetParam();
-    game.start_game();
-    park_heroine(game, centre_of(c.tile));
-    const int small_before = game.pellets.size();
-    const int mega_before = game.power_pellets.size();
-    const char cell = game.grid.cell(c.tile);
+TEST_F(RulesTest, EatingScoresOnceRemovesTheTileKeepsTheCellAndPlaysItsCue) {
+    for (const EatCase& c : kEats) {
+        SCOPED_TRACE(c.what);
+        game.start_game();
+        game.player = Player(14, 18);
+        park_heroine(game, c.from, c.dir);
+        const Tile left_behind = tile_of(c.from);
+        const bool behind_had_small = game.pellets.contains(left_behind);
+        const int small_before = game.pellets.size();
+        const int mega_before = game.power_pellets.size();
+        const char cell = game.grid.cell(c.tile);
+        const Cues before = played();
+        const Cues once{.eat = c.mega ? 0 : 1, .power = c.mega ? 1 : 0};
 
-    game.update(c.dt);
+        game.update(c.dt);
 
-    EXPECT_EQ(game.player.score, c.mega ? 50 : 10);
-    EXPECT_FALSE((c.mega ? game.power_pellets : game.pellets).contains(c.tile));
-    EXPECT_EQ(game.pellets.size(), small_before - (c.mega ? 0 : 1));
-    EXPECT_EQ(game.power_pellets.size(), mega_before - (c.mega ? 1 : 0));
-    EXPECT_EQ(game.grid.cell(c.tile), cell);
-    EXPECT_EQ(cell, c.mega ? 'O' : '.');
-    EXPECT_EQ(played(), (Cues{.eat = c.mega ? 0 : 1, .power = c.mega ? 1 : 0}));
-    for (const Ghost& g : game.ghosts) {
-        SCOPED_TRACE(g.name);
-        if (c.mega) {
-            EXPECT_STREQ(name(g.state), "frightened");
-            // Frightened before the ghosts' own update, which already counts this frame.
-            EXPECT_EQ(g.frightened_timer, FRIGHTENED_TIME - c.dt);
-        } else {
-            EXPECT_STREQ(name(g.state), "scatter");
-            EXPECT_EQ(g.frightened_timer, 0.0);
+        ASSERT_EQ(show(game.player.tile), show(c.tile));
+        EXPECT_EQ(game.player.score, c.mega ? 50 : 10);
+        if (!(left_behind == c.tile)) {
+            EXPECT_EQ(game.pellets.contains(left_behind), behind_had_small);
         }
+        EXPECT_FALSE((c.mega ? game.power_pellets : game.pellets).contains(c.tile));
+        EXPECT_EQ(game.pellets.size(), small_before - (c.mega ? 0 : 1));
+        EXPECT_EQ(game.power_pellets.size(), mega_before - (c.mega ? 1 : 0));
+        EXPECT_EQ(game.grid.cell(c.tile), cell);
+        EXPECT_EQ(cell, c.mega ? 'O' : '.');
+        EXPECT_EQ(played() - before, once);
+        for (const Ghost& g : game.ghosts) {
+            SCOPED_TRACE(g.name);
+            EXPECT_STREQ(name(g.state), c.mega ? "frightened" : "scatter");
+            // Frightened before the ghosts' own update, which already counts this frame.
+            EXPECT_EQ(g.frightened_timer, c.mega ? FRIGHTENED_TIME - c.dt : 0.0);
+        }
+        EXPECT_EQ(game.player.powered, c.mega);
+        EXPECT_EQ(game.player.power_timer, c.mega ? FRIGHTENED_TIME : 0.0);
+
+        // Standing on the eaten tile scores nothing more.
+        park_heroine(game, centre_of(c.tile));
+        game.update(c.dt);
+        EXPECT_EQ(game.player.score, c.mega ? 50 : 10);
+        EXPECT_EQ(played() - before, once);
     }
-    EXPECT_EQ(game.player.powered, c.mega);
-    EXPECT_EQ(game.player.power_timer, c.mega ? FRIGHTENED_TIME : 0.0);
-
-    // Standing on the eaten tile scores nothing more.
-    game.update(c.dt);
-    EXPECT_EQ(game.player.score, c.mega ? 50 : 10);
-    EXPECT_EQ(played(), (Cues{.eat = c.mega ? 0 : 1, .power = c.mega ? 1 : 0}));
 }
-
-INSTANTIATE_TEST_SUITE_P(BothKinds, Eating,
-                         ::testing::Values(EatCase{"small", kHer, false, kFrame},
-                                           EatCase{"small in a corner", {1, 1}, false, kFrame},
-                                           EatCase{"mega", {2, 2}, true, kFrame},
-                                           EatCase{"mega without time passing", {25, 18}, true, 0.0}),
-                         [](const auto& info) {
-                             std::string n = info.param.what;
-                             for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return n;
-                         });
 
 TEST_F(RulesTest, SecondMegaRestartsEverySpellAndThePowerAtEight) {
     game.start_game();
@@ -117,6 +122,43 @@ TEST_F(RulesTest, SecondMegaRestartsEverySpellAndThePowerAtEight) {
     }
     EXPECT_TRUE(game.player.powered);
     EXPECT_EQ(game.player.power_timer, FRIGHTENED_TIME);
+}
+
+TEST_F(RulesTest, GlobalModeTimerFiresAtSevenOrMoreAndSparesFrightenedGhosts) {
+    const struct {
+        const char* what;
+        GhostMode before;
+        double timer, dt;
+        bool flips;
+    } cases[] = {
+        {"reaches exactly seven", GhostMode::Scatter, 6.75, 0.25, true},
+        {"passes seven, the excess is dropped", GhostMode::Chase, 6.9, 0.25, true},
+        {"short of seven", GhostMode::Scatter, 6.75, 0.125, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.start_game();
+        park_heroine(game, centre_of(kHer));
+        game.ghost_mode = c.before;
+        game.mode_timer = c.timer;
+        for (Ghost& g : game.ghosts) {
+            g.state = c.before;
+            g.state_timer = 5.0;
+        }
+        game.ghosts[3].set_frightened(5.0);
+
+        game.update(c.dt);
+
+        const GhostMode after =
+            c.flips ? (c.before == GhostMode::Scatter ? GhostMode::Chase : GhostMode::Scatter) : c.before;
+        EXPECT_EQ(game.mode_timer, c.flips ? 0.0 : c.timer + c.dt);
+        EXPECT_STREQ(name(game.ghost_mode), name(after));
+        for (const Ghost& g : game.ghosts) {
+            SCOPED_TRACE(g.name);
+            EXPECT_STREQ(name(g.state), &g == &game.ghosts[3] ? "frightened" : name(after));
+            EXPECT_EQ(g.state_timer, 5.0 - c.dt);
+        }
+    }
 }
 
 // The heroine stands in the middle of a closed pocket: no path leads to her,
@@ -192,13 +234,11 @@ const ContactCase kContacts[] = {
     {"two ghosts on the last life", 1, {S, C, none, none}, 5, ' ', -1, 0, "GAMEOVER", {.hit = 2}, false},
     {"three ghosts on the last life", 1, {C, S, C, none}, 5, ' ', -2, 0, "GAMEOVER", {.hit = 3}, false},
     {"four ghosts on the last life", 1, {C, C, S, S}, 5, ' ', -3, 0, "GAMEOVER", {.hit = 4}, false},
-    {"frightened ghost after the one that ended the game", 1, {C, none, F, none}, 5, ' ', 0, 200, "GAMEOVER",
-     {.ghost = 1, .hit = 1}, false},
+    {"caught after game over", 1, {C, none, F, none}, 5, ' ', 0, 200, "GAMEOVER", {.ghost = 1, .hit = 1}, false},
     {"spell ending in the ghost's own update", 3, {F, none, none, none}, 0.01, ' ', 2, 0, "PLAY", {.hit = 1}, true},
     {"spell with a frame left", 3, {F, none, none, none}, 0.02, ' ', 3, 200, "PLAY", {.ghost = 1}, false},
     {"cheesecake eaten and a life lost", 3, {S, none, none, none}, 5, '.', 2, 10, "PLAY", {.eat = 1, .hit = 1}, true},
-    {"mega eaten under a chasing ghost", 3, {none, C, none, none}, 5, 'O', 3, 250, "PLAY", {.power = 1, .ghost = 1},
-     false},
+    {"mega under a chasing ghost", 3, {none, C, none, none}, 5, 'O', 3, 250, "PLAY", {.power = 1, .ghost = 1}, false},
     {"second ghost on two lives", 2, {S, C, none, none}, 5, ' ', 1, 0, "PLAY", {.hit = 1}, true},
     {"second ghost on three lives", 3, {C, none, none, S}, 5, ' ', 2, 0, "PLAY", {.hit = 1}, true},
     {"life lost puts a later frightened ghost back", 3, {C, none, F, none}, 5, ' ', 2, 0, "PLAY", {.hit = 1}, true},
@@ -224,10 +264,7 @@ TEST_F(RulesTest, ContactPassSettlesEveryGhostInListOrder) {
 
         game.update(kFrame);
 
-        const Cues now = played();
-        const Cues delta{now.eat - before.eat, now.power - before.power, now.ghost - before.ghost,
-                         now.hit - before.hit, now.win - before.win, now.click - before.click};
-        EXPECT_EQ(delta, c.cues);
+        EXPECT_EQ(played() - before, c.cues);
         EXPECT_EQ(game.player.lives, c.lives_after);
         EXPECT_EQ(game.player.score, c.points);
         EXPECT_STREQ(name(game.state), c.state);
@@ -252,7 +289,7 @@ TEST_F(RulesTest, ContactNeedsAStraightLineDistanceBelowHalfATile) {
         Vec offset;
         bool touches;
     } cases[] = {
-        {{0.5, 0}, false}, {{0, -0.5}, false}, {{0.49, 0}, true},   {{0, 0.49}, true},
+        {{0.5, 0}, false},  {{0, -0.5}, false},  {{0.49, 0}, true},     {{0, 0.49}, true},
         {{0.3, 0.3}, true}, {{-0.3, 0.3}, true}, {{0.36, 0.36}, false}, {{-0.36, -0.36}, false},
     };
     for (const auto& c : cases) {
@@ -264,27 +301,6 @@ TEST_F(RulesTest, ContactNeedsAStraightLineDistanceBelowHalfATile) {
         park_ghost(game.ghosts[0], {8.5 + c.offset.x, 15.5 + c.offset.y}, {1, 0}, GhostMode::Chase);
         game.update(0.0);
         EXPECT_EQ(game.player.lives, c.touches ? LIVES - 1 : LIVES);
-    }
-}
-
-TEST_F(RulesTest, AfterALostLifeSheWalksOnFromTheStartInHerDirection) {
-    const Vec dirs[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (Vec d : dirs) {
-        SCOPED_TRACE(show(d));
-        game.start_game();
-        park_heroine(game, centre_of(kHer), d);
-        park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Scatter);
-        const int lives = game.player.lives;
-        game.update(kFrame);
-        ASSERT_EQ(game.player.lives, lives - 1);
-        EXPECT_EQ(show(game.player.pos), show(kStart));
-        EXPECT_EQ(show(game.player.tile), show(START_TILE));
-        EXPECT_EQ(show(game.player.dir), show(d));
-        EXPECT_EQ(show(game.player.next_dir), show(d));
-        game.update(kFrame);
-        const double step = PLAYER_SPEED_TPS * kFrame;
-        EXPECT_EQ(show(game.player.pos), show(Vec{kStart.x + d.x * step, kStart.y + d.y * step}));
-        EXPECT_EQ(show(game.player.dir), show(d));
     }
 }
 
@@ -323,10 +339,7 @@ TEST_F(RulesTest, EmptyBoardEndsInVictoryWithAFreshBurstAndTheWinCue) {
 
         game.update(kFrame);
 
-        const Cues now = played();
-        EXPECT_EQ((Cues{now.eat - before.eat, now.power - before.power, now.ghost - before.ghost,
-                        now.hit - before.hit, now.win - before.win, now.click - before.click}),
-                  c.cues);
+        EXPECT_EQ(played() - before, c.cues);
         EXPECT_STREQ(name(game.state), c.state);
         EXPECT_EQ(game.player.lives, c.lives_after);
         if (std::string(c.state) != "VICTORY") {
