@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 // Caches that the system libraries keep for the life of the process are not
@@ -11,9 +12,21 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libSDL2\nleak:libfreetype\n";
 }
 
+namespace {
+// A quit path taken by mistake would end the whole binary with status 0,
+// which reads as a pass; outside a death test it is a failure.
+void fail_on_unexpected_exit() {
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
+    if (testing::UnitTest::GetInstance()->current_test_info() == nullptr) return;
+    std::fputs("the process ended in the middle of a test\n", stderr);
+    std::_Exit(1);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
+    std::atexit(fail_on_unexpected_exit);
     return RUN_ALL_TESTS();
 }

@@ -12,23 +12,8 @@
 
 namespace {
 
-// A quit path taken by mistake would end the whole test binary with status
-// 0, which reads as a pass; outside a death test it is a failure.
-void fail_on_unexpected_exit() {
-    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
-    if (testing::UnitTest::GetInstance()->current_test_info() == nullptr) return;
-    std::fputs("the process ended in the middle of a test\n", stderr);
-    std::_Exit(1);
-}
-
 class Events : public GameTest {
 protected:
-    Events() {
-        static const bool guarded = std::atexit(fail_on_unexpected_exit) == 0;
-        EXPECT_TRUE(guarded);
-    }
-
-
     // Values that each road into a new state treats differently: a level
     // reset zeroes the mode timer, restart keeps it, and both give a fresh
     // score and three lives.

@@ -11,9 +11,10 @@ namespace {
 
 constexpr double FRAME_16MS = 0.016;
 
-// Stands in for the game's update until the rules exist: the global mode
-// timer runs first and writes its mode into every ghost not frightened,
-// then each ghost updates in list order.
+// The ghost side of the two mode timers, without the rest of the rules: the
+// global timer runs first and writes its mode into every ghost not
+// frightened, then each ghost updates in list order, as the game's update
+// does (its own tests run the same schedules on the real thing).
 struct ModeDriver {
     Grid grid = make_maze(COLS, ROWS);
     std::vector<Ghost> ghosts = make_ghosts();
