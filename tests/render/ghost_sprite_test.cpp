@@ -8,43 +8,13 @@
 #include "render/layout.h"
 #include "render/palette.h"
 #include "render/sprites.h"
+#include "support/screen_buffer.h"
 #include "world/world_constants.h"
 
 namespace {
 
 constexpr Rgb EYE{255, 255, 255};
 constexpr Rgb PUPIL{0, 0, 255};
-
-// An RGB screen inside a larger buffer: a guard band of sentinel pixels on
-// every side catches any write past the canvas edges.
-struct Screen {
-    static constexpr int kGuard = 16;
-    static constexpr std::uint32_t kSentinel = 0xDEADBEEF;
-    int w, h, pitch;
-    std::vector<std::uint32_t> pixels;
-    Canvas canvas;
-
-    Screen(int width, int height, Rgb background)
-        : w(width),
-          h(height),
-          pitch(width + 2 * kGuard),
-          pixels(static_cast<std::size_t>(pitch) * (height + 2 * kGuard), kSentinel) {
-        canvas = {pixels.data() + kGuard * pitch + kGuard, w, h, pitch, false};
-        fill(canvas, background);
-    }
-    Rgb at(int x, int y) const { return rgb_of(canvas.row(y)[x]); }
-    bool guard_intact() const {
-        for (int y = 0; y < h + 2 * kGuard; ++y) {
-            for (int x = 0; x < pitch; ++x) {
-                const bool inside = y >= kGuard && y < kGuard + h && x >= kGuard && x < kGuard + w;
-                if (!inside && pixels[static_cast<std::size_t>(y) * pitch + x] != kSentinel) return false;
-            }
-        }
-        return true;
-    }
-};
-
-std::string str(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 
 Ghost ghost_at(Tile t, Rgb colour = palette::CYAN) { return Ghost("cyan", colour, t, {COLS - 1, ROWS - 1}, "cyan"); }
 
@@ -74,7 +44,7 @@ TEST(GhostSprite, WorkedExampleAtTileSize43) {
     const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
     ASSERT_EQ(layout.tile_size, 43);
     ASSERT_EQ(layout.tile_to_pix(14, 10), std::make_pair(960, 538));
-    Screen s(1920, 1080, palette::FLOOR);
+    Screen s(1920, 1080, palette::FLOOR, 16);
     draw_ghost(s.canvas, ghost_at({14, 10}, palette::ORANGE), layout);
     expect_probes(s, palette::ORANGE, palette::FLOOR,
                   {
@@ -120,7 +90,7 @@ TEST(GhostSprite, SmallestTileSize) {
     const Layout layout = Layout::fit(640, 480, COLS, ROWS);
     ASSERT_EQ(layout.tile_size, 16);
     ASSERT_EQ(layout.tile_to_pix(14, 10), std::make_pair(320, 252));  // centre (328, 260)
-    Screen s(640, 480, palette::BG);
+    Screen s(640, 480, palette::BG, 16);
     draw_ghost(s.canvas, ghost_at({14, 10}, palette::RED), layout);
     expect_probes(s, palette::RED, palette::BG,
                   {
@@ -150,7 +120,7 @@ TEST(GhostSprite, SmallestTileSize) {
 TEST(GhostSprite, LooksTheSameInEveryModeAndAnywhereInsideItsTile) {
     const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
     const Ghost plain = ghost_at({14, 10}, palette::PINK);
-    Screen reference(1920, 1080, palette::FLOOR);
+    Screen reference(1920, 1080, palette::FLOOR, 16);
     draw_ghost(reference.canvas, plain, layout);
 
     struct Case {
@@ -171,7 +141,7 @@ TEST(GhostSprite, LooksTheSameInEveryModeAndAnywhereInsideItsTile) {
         g.frightened_timer = c.frightened_timer;
         g.pos = c.pos;
         g.dir = {1, 0};
-        Screen s(1920, 1080, palette::FLOOR);
+        Screen s(1920, 1080, palette::FLOOR, 16);
         draw_ghost(s.canvas, g, layout);
         EXPECT_TRUE(s.pixels == reference.pixels) << c.what;
     }
@@ -180,10 +150,10 @@ TEST(GhostSprite, LooksTheSameInEveryModeAndAnywhereInsideItsTile) {
 TEST(GhostSprite, MovesAWholeTileWhenItsTileChanges) {
     const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
     const Tile steps[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-    Screen here(1920, 1080, palette::FLOOR);
+    Screen here(1920, 1080, palette::FLOOR, 16);
     draw_ghost(here.canvas, ghost_at({14, 10}), layout);
     for (Tile step : steps) {
-        Screen there(1920, 1080, palette::FLOOR);
+        Screen there(1920, 1080, palette::FLOOR, 16);
         draw_ghost(there.canvas, ghost_at(Tile{14, 10} + step), layout);
         const int sx = step.x * 43, sy = step.y * 43;
         int mismatches = 0;
@@ -196,7 +166,7 @@ TEST(GhostSprite, MovesAWholeTileWhenItsTileChanges) {
 
 TEST(GhostSprite, CoversWhatWasDrawnBefore) {
     const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
-    Screen s(1920, 1080, palette::WALL);
+    Screen s(1920, 1080, palette::WALL, 16);
     draw_ghost(s.canvas, ghost_at({14, 10}, palette::CYAN), layout);
     draw_ghost(s.canvas, ghost_at({14, 10}, palette::ORANGE), layout);
     EXPECT_EQ(s.at(981, 550), palette::ORANGE) << "the later ghost covers the earlier";
@@ -221,13 +191,13 @@ TEST(GhostSprite, OutsideTheGridIsClippedAtTheScreenEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("tile (" + std::to_string(c.tile.x) + ", " + std::to_string(c.tile.y) + ")");
-        Screen s(1920, 1080, palette::BG);
+        Screen s(1920, 1080, palette::BG, 16);
         draw_ghost(s.canvas, ghost_at(c.tile, palette::RED), layout);
         EXPECT_TRUE(s.guard_intact());
         if (c.x >= 0) {
             EXPECT_EQ(s.at(c.x, c.y), palette::RED) << str(s.at(c.x, c.y));
         } else {
-            Screen blank(1920, 1080, palette::BG);
+            Screen blank(1920, 1080, palette::BG, 16);
             EXPECT_TRUE(s.pixels == blank.pixels);
         }
     }

@@ -2,56 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "render/layout.h"
 #include "render/palette.h"
+#include "support/allocation_counter.h"
+#include "support/screen_buffer.h"
 #include "world/grid.h"
 #include "world/tile_set.h"
 #include "world/world_constants.h"
 
-// Counts heap allocations made while a test watches, to show that the
-// per-frame drawing allocates nothing.
 namespace {
-std::atomic<long> allocations{0};
-std::atomic<bool> watching{false};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    if (watching) ++allocations;
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-// Allocations made by f.
-template <typename F>
-long allocations_in(F&& f) {
-    allocations = 0;
-    watching = true;
-    f();
-    watching = false;
-    return allocations;
-}
-}  // namespace
-
-namespace {
-
-// A plain RGB buffer standing in for the window's screen.
-struct Screen {
-    std::vector<std::uint32_t> pixels;
-    Canvas canvas;
-
-    Screen(int w, int h) : pixels(static_cast<std::size_t>(w) * h) { canvas = {pixels.data(), w, h, w, false}; }
-    Rgb at(int x, int y) const { return rgb_of(canvas.row(y)[x]); }
-};
 
 // The full board of the standard maze on a 1920 × 1080 screen: tile size 43,
 // maze origin (358, 108).

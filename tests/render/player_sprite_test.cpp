@@ -8,41 +8,11 @@
 #include "render/layout.h"
 #include "render/palette.h"
 #include "render/sprites.h"
+#include "support/screen_buffer.h"
 #include "world/player.h"
 #include "world/world_constants.h"
 
 namespace {
-
-// An RGB screen filled with one colour, inside a larger buffer: a guard
-// band of sentinel pixels on every side catches writes past the edges.
-struct Screen {
-    static constexpr int kGuard = 40;
-    static constexpr std::uint32_t kSentinel = 0xDEADBEEF;
-    int w, h, pitch;
-    std::vector<std::uint32_t> pixels;
-    Canvas canvas;
-
-    Screen(int width, int height, Rgb background)
-        : w(width),
-          h(height),
-          pitch(width + 2 * kGuard),
-          pixels(static_cast<std::size_t>(pitch) * (height + 2 * kGuard), kSentinel) {
-        canvas = {pixels.data() + kGuard * pitch + kGuard, w, h, pitch, false};
-        fill(canvas, background);
-    }
-    Rgb at(int x, int y) const { return rgb_of(canvas.row(y)[x]); }
-    bool guard_intact() const {
-        for (int y = 0; y < h + 2 * kGuard; ++y) {
-            for (int x = 0; x < pitch; ++x) {
-                const bool inside = y >= kGuard && y < kGuard + h && x >= kGuard && x < kGuard + w;
-                if (!inside && pixels[static_cast<std::size_t>(y) * pitch + x] != kSentinel) return false;
-            }
-        }
-        return true;
-    }
-};
-
-std::string str(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 
 constexpr Rgb POWER_HEAD{255, 50, 50};
 constexpr Rgb POWER_EARS{255, 140, 0};
@@ -63,7 +33,7 @@ Player heroine(double anim_timer, bool powered) {
 }
 
 Screen drawn(const Player& p, Rgb background = palette::FLOOR, const Layout& layout = kLayout) {
-    Screen s(1920, 1080, background);
+    Screen s(1920, 1080, background, 40);
     draw_player(s.canvas, p, layout);
     return s;
 }

@@ -8,17 +8,10 @@
 #include <vector>
 
 #include "render/palette.h"
+#include "support/screen_buffer.h"
 #include "world/world_constants.h"
 
 namespace {
-
-struct Screen {
-    std::vector<std::uint32_t> pixels;
-    Canvas canvas;
-
-    Screen(int w, int h) : pixels(static_cast<std::size_t>(w) * h) { canvas = {pixels.data(), w, h, w, false}; }
-    Rgb at(int x, int y) const { return rgb_of(canvas.row(y)[x]); }
-};
 
 // Half-open box of pixels.
 struct Box {
