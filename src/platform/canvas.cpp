@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -148,21 +149,28 @@ void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners) {
     const int y0 = clamp_to_int(std::ceil(top - 0.5), 0, c.height);
     const int y1 = clamp_to_int(std::floor(bottom - 0.5) + 1, 0, c.height);
     const std::uint32_t p = packed_for(c, color);
-    std::vector<double> xs;
-    xs.reserve(n);
+    // Each edge crosses a row at most once; the triangles of the sprites fit
+    // the stack buffer, so drawing them allocates nothing.
+    std::array<double, 16> small{};
+    std::vector<double> large;
+    double* xs = small.data();
+    if (n > small.size()) {
+        large.resize(n);
+        xs = large.data();
+    }
     for (int yy = y0; yy < y1; ++yy) {
         const double sy = yy + 0.5;
-        xs.clear();
+        std::size_t count = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const Point& a = corners[i];
             const Point& b = corners[(i + 1) % n];
             // Half-open in y so a corner shared by two edges counts once.
-            if ((a.y <= sy) != (b.y <= sy)) xs.push_back(a.x + (sy - a.y) * (b.x - a.x) / (b.y - a.y));
+            if ((a.y <= sy) != (b.y <= sy)) xs[count++] = a.x + (sy - a.y) * (b.x - a.x) / (b.y - a.y);
         }
-        std::sort(xs.begin(), xs.end());
+        std::sort(xs, xs + count);
         // Between each pair of crossings, the pixels whose centre xx + 0.5
         // lies in [left, right).
-        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+        for (std::size_t i = 0; i + 1 < count; i += 2) {
             const int x0 = clamp_to_int(std::ceil(xs[i] - 0.5), 0, c.width);
             const int x1 = clamp_to_int(std::ceil(xs[i + 1] - 0.5), 0, c.width);
             if (x0 < x1) fill_span(c.row(yy) + x0, x1 - x0, p);

@@ -8,6 +8,7 @@
 #include "render/layout.h"
 #include "render/palette.h"
 #include "render/sprites.h"
+#include "support/allocation_counter.h"
 #include "support/screen_buffer.h"
 #include "world/player.h"
 #include "world/world_constants.h"
@@ -358,3 +359,18 @@ TEST(PlayerSprite, DrawingOffTheScreenIsClipped) {
     EXPECT_EQ(s.at(0, 559), palette::LILAC);
     EXPECT_EQ(s.at(10, 559), palette::LILAC);
 }
+
+namespace {
+
+// Drawn once per frame: after the first frame at a tile size, neither look
+// allocates.
+TEST(PlayerSprite, DrawingAFrameAllocatesNothing) {
+    Screen s(1920, 1080, palette::FLOOR);
+    for (bool powered : {false, true}) {
+        const Player p = heroine(1.0, powered);
+        draw_player(s.canvas, p, kLayout);
+        EXPECT_EQ(allocations_in([&] { draw_player(s.canvas, p, kLayout); }), 0) << "powered " << powered;
+    }
+}
+
+}  // namespace
