@@ -171,6 +171,11 @@ Canvas Platform::open_window(Size size) {
         return {headless_screen_.data(), w, h, w, false};
     }
     if (window_) throw StartupError("the window is already open");
+    // The frame is drawn in software; hand it to the window as it is. Left to
+    // itself SDL may route it through a GL texture, which on a software GL
+    // driver costs a whole core. An SDL_FRAMEBUFFER_ACCELERATION set in the
+    // environment still wins.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop_.width,
                                desktop_.height, SDL_WINDOW_FULLSCREEN);
     if (!window_) throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
