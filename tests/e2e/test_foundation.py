@@ -124,6 +124,19 @@ def missing_picture(omit, expected_name):
                          f"{what}: the message names {expected_name}", " | ".join(lines))
 
 
+def audio_device_failure():
+    """An audio device that cannot be opened stops the game at start, with one line saying so."""
+    with h.Xvfb(640, 480) as x:
+        with h.Game(binary, assets, x, audio="no-such-driver") as game:
+            status = game.wait(15)
+            checks.check(status not in (None, 0), "without an audio device the game stops with a non-zero status",
+                         f"status {status}")
+            lines = [line for line in game.stderr().splitlines() if line.strip()]
+            checks.equal(len(lines), 1, "without an audio device: one line on stderr")
+            checks.check(any("audio" in line for line in lines), "without an audio device: the message says so",
+                         " | ".join(lines))
+
+
 def music_level(omit):
     """RMS of the first second of sound after start, skipping the first 50 ms."""
     with h.game_on_screen(binary, assets, 640, 480, omit=omit, audio="disk") as (x, game):
@@ -141,6 +154,7 @@ for view in PLAY_VIEWS:
 missing_picture("ico.jpg", "ico.jpg")
 missing_picture("bg.jpg", "bg.jpg")
 missing_picture(None, "ico.jpg")
+audio_device_failure()
 
 level = music_level([])
 checks.check(level is not None and level > 0.03, "the music sounds from the first menu frame",
