@@ -94,7 +94,7 @@ void Game::run() {
 }
 
 void Game::frame() {
-    double dt = platform.tick(FPS) / 1000.0;
+    double dt = static_cast<double>(platform.tick(FPS)) / 1000.0;
     handle_events();
     if (state == ScreenState::Play) poll_held_keys();
     update(dt);

@@ -38,7 +38,7 @@ void Game::update(double dt) {
     // Distances are taken as they stand now: an earlier ghost of this pass
     // may already have sent her or the ghosts back.
     for (Ghost& g : ghosts) {
-        if (std::hypot(g.pos.x - player.pos.x, g.pos.y - player.pos.y) >= 0.5) continue;
+        if (!(std::hypot(g.pos.x - player.pos.x, g.pos.y - player.pos.y) < 0.5)) continue;
         if (g.state == GhostMode::Frightened) {
             g.pos = centre_of(GHOST_CENTRE);
             g.tile = GHOST_CENTRE;

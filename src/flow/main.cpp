@@ -3,14 +3,14 @@
 
 #include "flow/game.h"
 #include "platform/platform.h"
-#include "platform/startup_error.h"
 
 int main() {
     try {
         set_window_icon(Image::load("ico.jpg"));
         Game game;
         game.run();
-    } catch (const StartupError& e) {
+    } catch (const std::exception& e) {
+        // Start-up failures, and anything else that escapes, end with one line.
         std::fprintf(stderr, "plumtide: %s\n", e.what());
         return 1;
     }

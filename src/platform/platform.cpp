@@ -47,25 +47,28 @@ Key key_of(SDL_Keycode code) {
     }
 }
 
+// The key the game means, as the keyboard layout maps it: W is the key
+// that types "w", wherever it sits.
 SDL_Scancode scancode_of(Key key) {
+    SDL_Keycode code = SDLK_UNKNOWN;
     switch (key) {
-        case Key::Escape: return SDL_SCANCODE_ESCAPE;
-        case Key::Return: return SDL_SCANCODE_RETURN;
-        case Key::KeypadEnter: return SDL_SCANCODE_KP_ENTER;
-        case Key::Space: return SDL_SCANCODE_SPACE;
-        case Key::P: return SDL_SCANCODE_P;
-        case Key::R: return SDL_SCANCODE_R;
-        case Key::Left: return SDL_SCANCODE_LEFT;
-        case Key::Right: return SDL_SCANCODE_RIGHT;
-        case Key::Up: return SDL_SCANCODE_UP;
-        case Key::Down: return SDL_SCANCODE_DOWN;
-        case Key::A: return SDL_SCANCODE_A;
-        case Key::D: return SDL_SCANCODE_D;
-        case Key::W: return SDL_SCANCODE_W;
-        case Key::S: return SDL_SCANCODE_S;
-        case Key::Other: break;
+        case Key::Escape: code = SDLK_ESCAPE; break;
+        case Key::Return: code = SDLK_RETURN; break;
+        case Key::KeypadEnter: code = SDLK_KP_ENTER; break;
+        case Key::Space: code = SDLK_SPACE; break;
+        case Key::P: code = SDLK_p; break;
+        case Key::R: code = SDLK_r; break;
+        case Key::Left: code = SDLK_LEFT; break;
+        case Key::Right: code = SDLK_RIGHT; break;
+        case Key::Up: code = SDLK_UP; break;
+        case Key::Down: code = SDLK_DOWN; break;
+        case Key::A: code = SDLK_a; break;
+        case Key::D: code = SDLK_d; break;
+        case Key::W: code = SDLK_w; break;
+        case Key::S: code = SDLK_s; break;
+        case Key::Other: return SDL_SCANCODE_UNKNOWN;
     }
-    return SDL_SCANCODE_UNKNOWN;
+    return SDL_GetScancodeFromKey(code);
 }
 
 int button_of(std::uint8_t sdl_button) {
@@ -275,7 +278,7 @@ Point Platform::mouse() const {
     return {static_cast<double>(x), static_cast<double>(y)};
 }
 
-int Platform::tick(int fps) {
+std::int64_t Platform::tick(int fps) {
     std::uint64_t now = SDL_GetTicks64();
     if (fps > 0) {
         // Rounded up, so that whole-millisecond waits never exceed fps a second.
@@ -288,5 +291,5 @@ int Platform::tick(int fps) {
     }
     const std::uint64_t elapsed = now - last_tick_;
     last_tick_ = now;
-    return static_cast<int>(elapsed);
+    return static_cast<std::int64_t>(elapsed);
 }

@@ -60,7 +60,7 @@ public:
 
     // Waits so that ticks come at most fps times a second; returns the whole
     // milliseconds since the previous tick.
-    int tick(int fps);
+    std::int64_t tick(int fps);
 
     // Headless only: what the next calls report.
     void push_event(Event event) { injected_.push_back(std::move(event)); }

@@ -23,7 +23,15 @@ Layout Layout::fit(int width, int height, int cols, int rows) {
     return l;
 }
 
+namespace {
+// A sprite that drifted far off the grid still has to become an int; so far
+// away it is off every screen anyway.
+int to_int(double v) {
+    constexpr double LIMIT = 1 << 28;
+    return static_cast<int>(std::trunc(std::clamp(v, -LIMIT, LIMIT)));
+}
+}  // namespace
+
 std::pair<int, int> Layout::tile_to_pix(double tx, double ty) const {
-    return {static_cast<int>(std::trunc(offset_x + tx * tile_size)),
-            static_cast<int>(std::trunc(offset_y + ty * tile_size))};
+    return {to_int(offset_x + tx * tile_size), to_int(offset_y + ty * tile_size)};
 }

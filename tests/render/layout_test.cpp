@@ -55,3 +55,16 @@ TEST(Layout, TileToPixTruncatesTowardZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ghost can drift away from the grid for as long as play lasts; its pixel
+// must stay a valid int, far off every screen.
+TEST(Layout, TileToPixOfAFarAwayPositionStaysOffScreen) {
+    Layout l = Layout::fit(1920, 1080, COLS, ROWS);
+    auto [x, y] = l.tile_to_pix(1e12, -1e12);
+    EXPECT_GT(x, 1 << 20);
+    EXPECT_LT(y, -(1 << 20));
+}
+
+}  // namespace
