@@ -14,6 +14,7 @@
 #include "platform/text.h"
 #include "render/confetti.h"
 #include "render/layout.h"
+#include "render/sprites.h"
 #include "world/grid.h"
 #include "world/player.h"
 #include "world/random.h"
@@ -88,6 +89,8 @@ public:
     std::u32string cheat_buffer;
     std::optional<TileSet> initial_pellets, initial_power_pellets;
     Random rng;
+    // Scratch for drawing the heroine, kept from frame to frame.
+    SpriteLayers sprite_layers;
 
 private:
     explicit Game(std::optional<Size> headless);

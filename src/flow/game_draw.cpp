@@ -36,7 +36,7 @@ void Game::draw() {
 
     draw_maze();
     for (const Ghost& g : ghosts) draw_ghost(screen, g, layout);
-    draw_player(screen, player, layout);
+    draw_player(screen, player, layout, sprite_layers);
     draw_hud();
 
     switch (state) {

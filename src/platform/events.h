@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 // The keys the game tells apart; every other key is Other.
 enum class Key { Other, Escape, Return, KeypadEnter, Space, P, R, Left, Right, Up, Down, A, D, W, S };
+// How many keys there are, for tables indexed by Key; S must stay the last key.
+constexpr std::size_t KEY_COUNT = static_cast<std::size_t>(Key::S) + 1;
 
 // One pending input event. A key down carries the text it typed (possibly
 // empty); wheel steps arrive as mouse buttons 4 (up), 5 (down), 6 (left) and
@@ -17,7 +21,10 @@ struct Event {
     int x = 0;
     int y = 0;
 
+    // The window was asked to close.
     static Event quit() { return {}; }
+    // A key pressed, with the text it typed.
     static Event key_down(Key key, std::string text = {}) { return {Kind::KeyDown, key, std::move(text), 0, 0, 0}; }
+    // A mouse button pressed at window pixel (x, y).
     static Event mouse_down(int button, int x, int y) { return {Kind::MouseDown, Key::Other, {}, button, x, y}; }
 };

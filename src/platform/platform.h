@@ -1,11 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -15,6 +16,7 @@
 struct SDL_Window;
 struct SDL_Surface;
 
+// A width and height in pixels.
 struct Size {
     int width = 0;
     int height = 0;
@@ -33,7 +35,10 @@ class Platform {
 public:
     // Starts video, events and timing; throws StartupError on failure.
     Platform();
+    // Starts headless, with a desktop of the given size and no video;
+    // throws StartupError when SDL or font rendering cannot start.
     explicit Platform(Size headless);
+    // Shuts down as shut_down does.
     ~Platform();
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
@@ -43,6 +48,7 @@ public:
 
     // The monitor's current resolution, read before any window exists.
     Size desktop_size() const;
+    // The window title; may be set before the window opens, which then takes it.
     void set_caption(std::string_view caption);
     // Opens the full-screen window; its screen image is RGB without alpha.
     // A full-screen window only shows right at the desktop's size, so the
@@ -50,21 +56,28 @@ public:
     // headless, the canvas is a buffer of the given size.
     // Throws StartupError on failure.
     Canvas open_window(Size size);
+    // Shows what was drawn into the canvas since the last present. Does
+    // nothing headless or before the window is open.
     void present();
 
     // Takes every pending event, oldest first. A key down and the text it
     // typed come as one event; auto-repeated key downs and their text are dropped.
     std::vector<Event> events();
+    // True while the key is down; Other is never held.
     bool held(Key key) const;
+    // The mouse position in window pixels.
     Point mouse() const;
 
     // Waits so that ticks come at most fps times a second; returns the whole
     // milliseconds since the previous tick.
     std::int64_t tick(int fps);
 
-    // Headless only: what the next calls report.
+    // Headless only: what the next calls report. Ignored with a display.
+    // Queues an event for the next call of events.
     void push_event(Event event) { injected_.push_back(std::move(event)); }
+    // Presses or releases a key for held, until set otherwise.
     void set_held(Key key, bool down) { held_[static_cast<std::size_t>(key)] = down; }
+    // Moves the mouse for mouse.
     void set_mouse(Point p) { mouse_ = p; }
 
 private:
@@ -74,7 +87,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::vector<std::uint32_t> headless_screen_;
     std::deque<Event> injected_;
-    std::array<bool, 15> held_{};
+    std::array<bool, KEY_COUNT> held_{};
     Point mouse_{};
     std::uint64_t last_tick_ = 0;
     std::string caption_;

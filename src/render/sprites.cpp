@@ -13,20 +13,10 @@ constexpr Rgba GLOW{255, 215, 0, 120};
 
 struct Look {
     Rgba head, ears, pupils, nose;
-    int eye_radius, pupil_radius, nose_radius;
+    int eye_radius = 1, pupil_radius = 1, nose_radius = 1;
 };
 
-// The shadow and glow layers depend only on the head radius, so they are
-// drawn once per radius and kept: a frame then composites them without
-// allocating or redrawing. They hold no game state.
-struct ScratchLayers {
-    int radius = -1;
-    Layer shadow;
-    Layer glow;
-};
-
-ScratchLayers& layers_for(int r) {
-    thread_local ScratchLayers scratch;
+void prepare(SpriteLayers& scratch, int r) {
     if (scratch.radius != r) {
         scratch.radius = r;
         scratch.shadow = Layer(2 * r, r);
@@ -36,7 +26,6 @@ ScratchLayers& layers_for(int r) {
         Canvas g = scratch.glow.canvas();
         fill_circle(g, GLOW, 1.5 * r, 1.5 * r, 1.5 * r);
     }
-    return scratch;
 }
 
 // The first 0.3 s of every 6 s of the clock, from 0 on.
@@ -75,9 +64,14 @@ void draw_face(Canvas& surf, const Look& look, int px, int py, int r, int wiggle
 }  // namespace
 
 void draw_player(Canvas& surf, const Player& player, const Layout& layout) {
+    SpriteLayers layers;
+    draw_player(surf, player, layout, layers);
+}
+
+void draw_player(Canvas& surf, const Player& player, const Layout& layout, SpriteLayers& layers) {
     const auto [px, py] = layout.tile_to_pix(player.pos.x, player.pos.y);
     const int r = static_cast<int>(layout.tile_size * 0.42);
-    const ScratchLayers& layers = layers_for(r);
+    prepare(layers, r);
 
     blend(surf, layers.shadow, px - r, py + 0.3 * r);
 

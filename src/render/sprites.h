@@ -5,7 +5,19 @@
 #include "render/layout.h"
 #include "world/player.h"
 
-// The heroine around her position, in her normal or powered look.
+// The heroine's shadow and glow layers. They depend only on the head radius,
+// so they are drawn once per radius and then reused: a frame composites them
+// without allocating or redrawing. They hold no game state.
+struct SpriteLayers {
+    int radius = -1;
+    Layer shadow;
+    Layer glow;
+};
+
+// The heroine around her position, in her normal or powered look; layers
+// is the reusable scratch for her shadow and glow.
+void draw_player(Canvas& surf, const Player& player, const Layout& layout, SpriteLayers& layers);
+// The same with scratch layers made for this one drawing.
 void draw_player(Canvas& surf, const Player& player, const Layout& layout);
 
 // A ghost on its tile: head, body, eyes; the same look in every mode.

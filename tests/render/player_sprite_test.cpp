@@ -33,9 +33,13 @@ Player heroine(double anim_timer, bool powered) {
     return p;
 }
 
+// Scratch layers shared by every drawing of this test binary, as a game's
+// frames share them, so a change of tile size must redraw them.
+SpriteLayers shared_layers;
+
 Screen drawn(const Player& p, Rgb background = palette::FLOOR, const Layout& layout = kLayout) {
     Screen s(1920, 1080, background, 40);
-    draw_player(s.canvas, p, layout);
+    draw_player(s.canvas, p, layout, shared_layers);
     return s;
 }
 
@@ -366,10 +370,11 @@ namespace {
 // allocates.
 TEST(PlayerSprite, DrawingAFrameAllocatesNothing) {
     Screen s(1920, 1080, palette::FLOOR);
+    SpriteLayers layers;
     for (bool powered : {false, true}) {
         const Player p = heroine(1.0, powered);
-        draw_player(s.canvas, p, kLayout);
-        EXPECT_EQ(allocations_in([&] { draw_player(s.canvas, p, kLayout); }), 0) << "powered " << powered;
+        draw_player(s.canvas, p, kLayout, layers);
+        EXPECT_EQ(allocations_in([&] { draw_player(s.canvas, p, kLayout, layers); }), 0) << "powered " << powered;
     }
 }
 
