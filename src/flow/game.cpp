@@ -29,7 +29,6 @@ Game::Game(std::optional<Size> headless)
     WIDTH = desktop.width;
     HEIGHT = desktop.height;
     screen = platform.open_window(desktop);
-    // The clock is the platform's tick.
     font = Font("verdana", 22, false);
     big = Font("verdana", 40, true);
     huge = Font("verdana", 64, true);
@@ -38,17 +37,14 @@ Game::Game(std::optional<Size> headless)
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
     grid = make_maze(cols, rows);
     fill_pellets(grid, pellets, power_pellets);
-    int midx = COLS / 2;
-    int midy = ROWS / 2;
-    ghosts.emplace_back("red", palette::RED, Tile{midx, midy - 1}, Tile{COLS - 2, 1}, "red");
-    ghosts.emplace_back("pink", palette::PINK, Tile{midx - 1, midy - 1}, Tile{1, 1}, "pink");
-    ghosts.emplace_back("cyan", palette::CYAN, Tile{midx + 1, midy - 1}, Tile{COLS - 2, ROWS - 2}, "cyan");
-    ghosts.emplace_back("orange", palette::ORANGE, Tile{midx, midy + 1}, Tile{1, ROWS - 2}, "orange");
+    // Around the centre box, each heading for its own corner of the outer corridor.
+    const Tile c = GHOST_CENTRE;
+    ghosts.emplace_back("red", palette::RED, Tile{c.x, c.y - 1}, Tile{COLS - 2, 1}, "red");
+    ghosts.emplace_back("pink", palette::PINK, Tile{c.x - 1, c.y - 1}, Tile{1, 1}, "pink");
+    ghosts.emplace_back("cyan", palette::CYAN, Tile{c.x + 1, c.y - 1}, Tile{COLS - 2, ROWS - 2}, "cyan");
+    ghosts.emplace_back("orange", palette::ORANGE, Tile{c.x, c.y + 1}, Tile{1, ROWS - 2}, "orange");
     menu_bg = Image::load("bg.jpg").stretched(WIDTH, HEIGHT);
-    state = ScreenState::Menu;
-    confetti_parts.clear();
-    mode_timer = 0;
-    ghost_mode = GhostMode::Scatter;
+    // state, confetti_parts, mode_timer and ghost_mode start as declared.
     load_sounds();
     make_buttons();
 }

@@ -6,6 +6,20 @@
 #include "ghosts/ghost_constants.h"
 #include "world/world_constants.h"
 
+namespace {
+// Every reset and every catch puts a ghost back on the centre tile in scatter.
+void send_to_centre(Ghost& g) {
+    g.pos = centre_of(GHOST_CENTRE);
+    g.tile = GHOST_CENTRE;
+    g.state = GhostMode::Scatter;
+}
+
+void send_to_start(Player& p) {
+    p.pos = centre_of(START_TILE);
+    p.tile = START_TILE;
+}
+}  // namespace
+
 void Game::update(double dt) {
     if (state != ScreenState::Play) return;
 
@@ -40,9 +54,7 @@ void Game::update(double dt) {
     for (Ghost& g : ghosts) {
         if (!(std::hypot(g.pos.x - player.pos.x, g.pos.y - player.pos.y) < 0.5)) continue;
         if (g.state == GhostMode::Frightened) {
-            g.pos = centre_of(GHOST_CENTRE);
-            g.tile = GHOST_CENTRE;
-            g.state = GhostMode::Scatter;
+            send_to_centre(g);
             player.score += 200;
             cue(s_ghost);
             continue;
@@ -53,13 +65,8 @@ void Game::update(double dt) {
             state = ScreenState::GameOver;
             continue;
         }
-        player.pos = centre_of(START_TILE);
-        player.tile = START_TILE;
-        for (Ghost& other : ghosts) {
-            other.pos = centre_of(GHOST_CENTRE);
-            other.tile = GHOST_CENTRE;
-            other.state = GhostMode::Scatter;
-        }
+        send_to_start(player);
+        for (Ghost& other : ghosts) send_to_centre(other);
     }
 
     if (pellets.empty() && power_pellets.empty()) {
@@ -70,8 +77,7 @@ void Game::update(double dt) {
 }
 
 void Game::reset_level(bool to_menu, bool full_reset) {
-    player.pos = centre_of(START_TILE);
-    player.tile = START_TILE;
+    send_to_start(player);
     player.dir = {0, 0};
     player.next_dir = {0, 0};
     if (full_reset) {
@@ -79,10 +85,8 @@ void Game::reset_level(bool to_menu, bool full_reset) {
         player.lives = LIVES;
     }
     for (Ghost& g : ghosts) {
-        g.pos = centre_of(GHOST_CENTRE);
-        g.tile = GHOST_CENTRE;
+        send_to_centre(g);
         g.dir = {0, -1};
-        g.state = GhostMode::Scatter;
         g.frightened_timer = 0;
         g.state_timer = MODE_PERIOD;
     }
@@ -98,24 +102,15 @@ void Game::reset_level(bool to_menu, bool full_reset) {
     state = to_menu ? ScreenState::Menu : ScreenState::Play;
 }
 
-void Game::start_game() {
-    reset_level(false, true);
-    state = ScreenState::Play;
-}
+void Game::start_game() { reset_level(false, true); }
 
 void Game::go_to_menu() { reset_level(true, true); }
 
 void Game::restart() {
     grid = make_maze(cols, rows);
-    pellets.clear();
-    power_pellets.clear();
-    fill_pellets(grid, pellets, power_pellets);
+    fill_pellets(grid, pellets, power_pellets);  // empties both sets first
     player = Player(START_TILE.x, START_TILE.y);
-    for (Ghost& g : ghosts) {
-        g.pos = centre_of(GHOST_CENTRE);
-        g.tile = GHOST_CENTRE;
-        g.state = GhostMode::Scatter;
-    }
+    for (Ghost& g : ghosts) send_to_centre(g);
     state = ScreenState::Play;
 }
 

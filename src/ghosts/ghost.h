@@ -9,6 +9,8 @@
 #include "world/player.h"
 #include "world/random.h"
 
+// Scatter heads for the scatter target, chase for the personality's target;
+// frightened wanders at random, slower.
 enum class GhostMode { Scatter, Chase, Frightened };
 
 // "scatter", "chase" or "frightened".
@@ -17,6 +19,11 @@ const char* name(GhostMode mode);
 // One of the four chasers.
 class Ghost {
 public:
+    // Stands at the centre of start_tile facing up, scattering, with a full
+    // own timer. personality picks the chase target: "red" her tile, "pink"
+    // four tiles ahead of her, "cyan" the red ghost's tile mirrored through
+    // hers, "orange" her tile while farther than 8 tiles and its scatter
+    // target when nearer; any other text chases like "red".
     Ghost(std::string name, Rgb color, Tile start_tile, Tile scatter_target, std::string personality = "red");
 
     // Flips scatter and chase (anything else becomes scatter) and restarts the own timer.
@@ -30,15 +37,15 @@ public:
     // rng serves the frightened choice.
     void update(double dt, const Player& player, const Grid& grid, std::span<const Ghost> other_ghosts, Random& rng);
 
-    std::string name;
+    std::string name;  // a "cyan" ghost finds the red one by the name "red"
     Rgb color;
-    Tile tile;
-    Vec pos;
+    Tile tile;  // the tile under pos; may lie outside the grid
+    Vec pos;    // its centre, in tiles
     Vec dir{0, -1};
-    double speed_tps;
+    double speed_tps;  // tiles per second when not frightened
     Tile scatter_target;
     std::string personality;
     GhostMode state = GhostMode::Scatter;
-    double frightened_timer = 0;
-    double state_timer;
+    double frightened_timer = 0;  // seconds of fright left while frightened
+    double state_timer;           // seconds left on the own scatter/chase timer; runs in every mode
 };

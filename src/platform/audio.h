@@ -17,10 +17,13 @@ class Sound {
 public:
     // Throws StartupError when the file cannot be loaded.
     explicit Sound(const std::string& file);
+    // Frees the effect; a sound still playing stops.
     ~Sound();
     Sound(Sound&& other) noexcept;
     Sound& operator=(Sound&& other) noexcept;
 
+    // Starts the effect over the others; counted even when it stays silent
+    // because audio is not open or every mixer channel is busy.
     void play();
     // How often play was asked for, so tests can count cues without listening.
     int plays = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,11 +20,13 @@ struct Canvas {
     int pitch = 0;  // pixels from one row to the next
     bool alpha = false;
 
+    // The first pixel of row y, for 0 <= y < height.
     std::uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; }
-    // The colour at (x, y); alpha is 255 on a canvas without alpha.
+    // The colour at (x, y) inside the canvas; alpha is 255 on a canvas without alpha.
     Rgba at(int x, int y) const;
 };
 
+// A position in pixels; shapes round it to whole pixels when they draw.
 struct Point {
     double x = 0, y = 0;
 };
@@ -32,6 +35,7 @@ struct Point {
 // half up: floor(v + 0.5).
 int to_px(double v);
 
+// Every pixel of the canvas becomes the colour.
 void fill(Canvas& c, Rgba color);
 // Filled rectangle of (x, y, w, h) after rounding each value to whole pixels.
 void fill_rect(Canvas& c, Rgba color, double x, double y, double w, double h);
@@ -50,18 +54,23 @@ void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners);
 // pixels are asked for, so a full-screen dimming layer costs no buffer.
 class Layer {
 public:
+    // A layer of no pixels.
     Layer() = default;
+    // A transparent layer of width × height; a negative size counts as 0.
     Layer(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
     // Paints the whole layer one colour, alpha kept.
     void fill(Rgba color);
-    // The pixels, to draw on.
+    // The pixels, to draw on; a uniform layer gets its buffer here.
     Canvas canvas();
+    // The colour at (x, y) inside the layer.
     Rgba at(int x, int y) const;
+    // True while the layer is one colour without a buffer, which uniform_color gives.
     bool uniform() const { return pixels_.empty(); }
     Rgba uniform_color() const { return color_; }
+    // The pixels row by row, width to a row; not for a uniform layer.
     const std::uint32_t* data() const { return pixels_.data(); }
 
 private:

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/color.h"
 
 // A decoded opaque picture (a JPEG). Loading works before the platform starts.
 class Image {
 public:
+    // The empty image.
     Image() = default;
     // Throws StartupError naming the file when it cannot be read or decoded.
     static Image load(const std::string& file);
@@ -18,8 +21,11 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // The colour at (x, y) inside the picture.
     Rgb at(int x, int y) const { return rgb_of(pixels_[static_cast<std::size_t>(y) * width_ + x]); }
+    // The pixels row by row, width to a row.
     const std::uint32_t* data() const { return pixels_.data(); }
+    // True for an image of no pixels.
     bool empty() const { return pixels_.empty(); }
 
     // A copy stretched to width × height without smoothing: destination pixel

@@ -63,7 +63,7 @@ public:
     // Takes every pending event, oldest first. A key down and the text it
     // typed come as one event; auto-repeated key downs and their text are dropped.
     std::vector<Event> events();
-    // True while the key is down; Other is never held.
+    // True while the key is down.
     bool held(Key key) const;
     // The mouse position in window pixels.
     Point mouse() const;

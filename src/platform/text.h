@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/canvas.h"
+#include "platform/color.h"
 
 struct _TTF_Font;
 
@@ -16,11 +16,14 @@ public:
     Font() = default;
     // Throws StartupError when no font file can be found or opened.
     Font(std::string_view family, int pixel_size, bool bold);
+    // Closes the font; may outlive the Platform.
     ~Font();
     Font(Font&&) noexcept;
     Font& operator=(Font&&) noexcept;
 
+    // The file the font was opened from; empty for an empty font.
     const std::string& file() const { return file_; }
+    // The open font for the platform's text code; null for an empty font.
     _TTF_Font* handle() const { return font_; }
 
 private:

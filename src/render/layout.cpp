@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// Whole-number division rounded toward negative infinity.
-int floor_div(int a, int b) {
-    int q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-}  // namespace
-
 Layout Layout::fit(int width, int height, int cols, int rows) {
     Layout l;
     int max_tile_w = floor_div(width - 160, cols);

@@ -2,6 +2,13 @@
 
 #include <utility>
 
+// Whole-number division rounded toward negative infinity, so that halving
+// a negative overflow of the screen still rounds down.
+constexpr int floor_div(int a, int b) {
+    const int q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 // How the maze sits on the screen, in whole pixels; computed once.
 struct Layout {
     int tile_size = 0;

@@ -1,3 +1,4 @@
+#include "render/layout.h"
 #include "render/maze_view.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ constexpr std::array<Rgb, 5> SPRINKLE_COLOURS{palette::WHITE, palette::HOT_PINK,
 
 constexpr int SMALL_SPRINKLES = 6;
 constexpr int MEGA_SPRINKLES = 14;
-
-int floor_div(int a, int b) {
-    int q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 // Truncation toward zero of a scaled radius.
 int trunc_of(double v) { return static_cast<int>(std::trunc(v)); }

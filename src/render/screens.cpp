@@ -1,3 +1,4 @@
+#include "render/layout.h"
 #include "render/screens.h"
 
 #include <algorithm>
@@ -5,12 +6,6 @@
 #include "render/palette.h"
 
 namespace {
-// Whole-number division rounded toward negative infinity.
-int floor_div(int a, int b) {
-    int q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 // The status line sits this far above the maze's top edge.
 constexpr int HUD_RAISE = 36;
 }  // namespace

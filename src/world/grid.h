@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,19 @@
 // cheesecake, 'O' a mega one, ' ' bare floor; every cell but '#' is open.
 class Grid {
 public:
+    // A grid of no cells.
     Grid() = default;
+    // width × height cells, all fill; a negative size counts as 0.
     Grid(int width, int height, char fill);
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // True for a tile whose cell the grid holds.
     bool inside(Tile t) const { return t.x >= 0 && t.x < width_ && t.y >= 0 && t.y < height_; }
-    // The cell of a tile inside the grid; the one place that indexes cells.
+    // The cell of a tile; a tile outside the grid reads as wall. Every access
+    // to the cells goes through inside first.
     char cell(Tile t) const { return inside(t) ? cells_[index(t)] : '#'; }
+    // Changes the cell of a tile inside the grid; a tile outside is ignored.
     void set(Tile t, char c) {
         if (inside(t)) cells_[index(t)] = c;
     }
@@ -24,7 +30,12 @@ public:
     bool is_wall(Tile t) const { return inside(t) && cells_[index(t)] == '#'; }
     // Open floor inside the grid.
     bool is_open(Tile t) const { return inside(t) && cells_[index(t)] != '#'; }
-    std::string row(int y) const { return std::string(cells_.begin() + y * width_, cells_.begin() + (y + 1) * width_); }
+    // Row y as text, left to right; empty for a y outside the grid.
+    std::string row(int y) const {
+        if (y < 0 || y >= height_) return {};
+        const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+        return std::string(first, first + width_);
+    }
 
     friend bool operator==(const Grid&, const Grid&) = default;
 

@@ -14,6 +14,7 @@ struct Neighbours {
     const Tile* end() const { return tiles.data() + count; }
     std::size_t size() const { return static_cast<std::size_t>(count); }
     bool empty() const { return count == 0; }
+    // The i-th tile, for i < size().
     Tile operator[](std::size_t i) const { return tiles[i]; }
 };
 
@@ -22,14 +23,21 @@ struct Neighbours {
 class Path {
 public:
     static constexpr int CAPACITY = 1024;
-    void push_back(Tile t) { tiles_[static_cast<std::size_t>(size_++)] = t; }
+    // Appends a step while size() < CAPACITY; a full path ignores it.
+    void push_back(Tile t) {
+        if (size_ < CAPACITY) tiles_[static_cast<std::size_t>(size_++)] = t;
+    }
     const Tile* begin() const { return tiles_.data(); }
     const Tile* end() const { return tiles_.data() + size_; }
     std::size_t size() const { return static_cast<std::size_t>(size_); }
     bool empty() const { return size_ == 0; }
+    // The i-th step, for i < size().
     Tile operator[](std::size_t i) const { return tiles_[i]; }
+    // The first step, the one to take next; only on a non-empty path.
     Tile front() const { return tiles_[0]; }
+    // The last step, the goal; only on a non-empty path.
     Tile back() const { return tiles_[static_cast<std::size_t>(size_ - 1)]; }
+    // Turns the steps around in place, for a search that collects them goal first.
     void reverse();
 
 private:

@@ -7,14 +7,10 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "render/layout.h"
 #include "render/palette.h"
 
 namespace {
-
-int floor_div(int a, int b) {
-    int q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 class ButtonTest : public GameTest {
 protected:

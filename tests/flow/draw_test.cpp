@@ -9,15 +9,11 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "render/layout.h"
 #include "render/palette.h"
 #include "render/screens.h"
 
 namespace {
-
-int floor_div(int a, int b) {
-    int q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 // Tile (0, 0) is a wall; its top-left pixel lies outside the highlight.
 constexpr int WALL_X = 358, WALL_Y = 108;
