@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow/button.h"
@@ -41,26 +41,44 @@ public:
     // One pass of the loop: tick, events, held keys, update, draw, present.
     void frame();
 
+    // Puts every pending event through handle_event, oldest first.
     void handle_events();
+    // Quit and Escape end the process; then the key tests, the left-click
+    // buttons of the current screen, and last the click cue or the cheat step.
     void handle_event(const Event& event);
+    // In play: the first held direction (left, right, up, down) becomes her wanted one.
     void poll_held_keys();
+    // One frame of the rules; does nothing outside play.
     void update(double dt);
+    // The whole picture of the current screen; advances only the confetti.
     void draw();
+    // The background, the tiles and every cheesecake still on the board.
     void draw_maze();
+    // "Score: N  Lives: N  Pellets left: N" above the maze.
     void draw_hud();
 
+    // Heroine, ghosts, board and mode timer back to the start of a level;
+    // the first call fixes the board every later one restores.
     void reset_level(bool to_menu = true, bool full_reset = true);
+    // A level reset into play with score 0 and three lives.
     void start_game();
+    // A level reset into the menu.
     void go_to_menu();
+    // A fresh board and a new heroine, into play; the ghosts' timers carry over.
     void restart();
+    // From the pause screen back into play, nothing else changed.
     void resume_game();
+    // Shuts the platform down and exits with status 0.
     [[noreturn]] void quit_game();
+    // A new burst of 200 pieces over the maze's upper half.
     void spawn_confetti();
+    // One step of the confetti: moves, gravity, ageing, the dead dropped.
     void update_confetti(double dt);
 
     // Plays an effect when it is loaded.
     static void cue(std::optional<Sound>& sound);
 
+    // The screen pixel under a point in tile units.
     std::pair<int, int> tile_to_pix(double tx, double ty) const { return layout.tile_to_pix(tx, ty); }
 
     Platform platform;

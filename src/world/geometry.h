@@ -20,6 +20,7 @@ struct Tile {
     friend constexpr Tile operator-(Tile a, Tile b) { return {a.x - b.x, a.y - b.y}; }
 };
 
+// Lets tiles key unordered containers.
 template <>
 struct std::hash<Tile> {
     std::size_t operator()(Tile t) const noexcept {

@@ -37,6 +37,7 @@ public:
         return std::string(first, first + width_);
     }
 
+    // Same size and same cells.
     friend bool operator==(const Grid&, const Grid&) = default;
 
 private:

@@ -17,14 +17,14 @@ public:
     // tile and animation clock.
     void update(double dt, const Grid& grid);
 
-    Tile tile;              // the tile under pos, as of the last update
-    Vec pos;                // her centre, in tiles
-    Vec dir{0, 0};          // (0, 0) while she stands
-    Vec next_dir{0, 0};     // taken as dir once the way is open
-    double speed_tps;       // tiles per second
+    Tile tile;           // the tile under pos, as of the last update
+    Vec pos;             // her centre, in tiles
+    Vec dir{0, 0};       // (0, 0) while she stands
+    Vec next_dir{0, 0};  // taken as dir once the way is open
+    double speed_tps;    // tiles per second
     int lives;
     int score = 0;
     double anim_timer = 0;  // seconds of updates, for the sprite's animation
     bool powered = false;
-    double power_timer = 0; // seconds of power left; stays at 0 or below once it ran out
+    double power_timer = 0;  // seconds of power left; stays at 0 or below once it ran out
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstddef>
 
 #include "world/geometry.h"
 #include "world/world_constants.h"
@@ -12,7 +13,9 @@ class Grid;
 // maze are never members.
 class TileSet {
 public:
+    // True when the tile is in the set.
     bool contains(Tile t) const { return inside(t) && bits_.test(index(t)); }
+    // Adds a tile of the maze; a tile outside it is ignored.
     void insert(Tile t) {
         if (inside(t) && !bits_.test(index(t))) {
             bits_.set(index(t));
@@ -26,10 +29,12 @@ public:
         --size_;
         return true;
     }
+    // Empties the set.
     void clear() {
         bits_.reset();
         size_ = 0;
     }
+    // How many tiles the set holds.
     int size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
@@ -43,5 +48,5 @@ private:
     int size_ = 0;
 };
 
-// Fills the two sets from the grid, row by row: '.' into small, 'O' into mega.
+// Empties both sets and fills them from the grid, row by row: '.' into small, 'O' into mega.
 void fill_pellets(const Grid& grid, TileSet& small, TileSet& mega);
