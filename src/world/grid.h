@@ -19,8 +19,8 @@ public:
     int height() const { return height_; }
     // True for a tile whose cell the grid holds.
     bool inside(Tile t) const { return t.x >= 0 && t.x < width_ && t.y >= 0 && t.y < height_; }
-    // The cell of a tile; a tile outside the grid reads as wall. Every access
-    // to the cells goes through inside first.
+    // The cell of a tile; a tile outside the grid reads as wall. Every member
+    // that reads or writes cells checks the bounds first.
     char cell(Tile t) const { return inside(t) ? cells_[index(t)] : '#'; }
     // Changes the cell of a tile inside the grid; a tile outside is ignored.
     void set(Tile t, char c) {
