@@ -8,14 +8,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Source index for each destination index: floor((i + 0.5) · from / to),
 // done in whole numbers as (2i + 1) · from / (2 · to).

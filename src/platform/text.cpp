@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
 namespace {
@@ -16,11 +17,6 @@ struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 struct FontFile {
     std::string path;

@@ -34,7 +34,7 @@ namespace {
 // A queue entry. The key orders entries by priority, then x, then y: the
 // priority in the high half, the tile's column-major index in the low half.
 struct Entry {
-    std::uint64_t key;
+    std::uint64_t key = 0;
     Tile tile;
 };
 

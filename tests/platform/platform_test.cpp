@@ -36,10 +36,15 @@ TEST_F(DummyVideo, WindowCanvasCoversTheDesktopWithoutAlpha) {
     EXPECT_THROW(p.open_window(desktop), StartupError);
 }
 
-TEST_F(DummyVideo, IconSetAfterTheWindowOpens) {
-    Platform p;
-    p.open_window(p.desktop_size());
+// The icon is loaded before the platform starts and applied when the window opens.
+TEST_F(DummyVideo, WindowOpensWithAnIconGivenBeforeStart) {
     set_window_icon(Image::from_pixels(1, 1, {0x00ABCDEFu}));
+    Platform p;
+    const Canvas screen = p.open_window(p.desktop_size());
+    EXPECT_NE(screen.pixels, nullptr);
+    EXPECT_EQ(screen.width, p.desktop_size().width);
+    // Setting it again with the window open must not disturb it either.
+    set_window_icon(Image::from_pixels(1, 1, {0x00123456u}));
     p.present();
 }
 

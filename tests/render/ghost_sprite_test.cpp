@@ -8,6 +8,7 @@
 #include "render/layout.h"
 #include "render/palette.h"
 #include "render/sprites.h"
+#include "support/allocation_counter.h"
 #include "support/screen_buffer.h"
 #include "world/world_constants.h"
 
@@ -202,3 +203,13 @@ TEST(GhostSprite, OutsideTheGridIsClippedAtTheScreenEdges) {
         }
     }
 }
+
+namespace {
+
+TEST(GhostSprite, DrawingAllocatesNothing) {
+    Screen s(1920, 1080, palette::FLOOR);
+    const Ghost g = ghost_at({14, 10});
+    EXPECT_EQ(allocations_in([&] { draw_ghost(s.canvas, g, Layout::fit(1920, 1080, COLS, ROWS)); }), 0);
+}
+
+}  // namespace
