@@ -318,6 +318,13 @@ TEST(Astar, EmptyGridGivesNothing) {
     EXPECT_EQ(visited, 0);
 }
 
+TEST(Path, StopsGrowingAtItsCapacity) {
+    Path p;
+    for (int x = 0; x < Path::CAPACITY + 5; ++x) p.push_back({x, 0});
+    EXPECT_EQ(p.size(), static_cast<std::size_t>(Path::CAPACITY));
+    EXPECT_EQ(p.back(), (Tile{Path::CAPACITY - 1, 0}));
+}
+
 TEST(Path, ReverseTurnsTheOrderAround) {
     Path p;
     for (int x = 0; x < 5; ++x) p.push_back({x, 0});

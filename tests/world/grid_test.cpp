@@ -69,6 +69,12 @@ TEST(Grid, ConstructorFillsEveryCell) {
     for (int y = 0; y < 3; ++y) EXPECT_EQ(grid.row(y), ".....");
 }
 
+TEST(Grid, RowsOutsideTheGridAreEmpty) {
+    const Grid grid(5, 3, '.');
+    EXPECT_EQ(grid.row(-1), "");
+    EXPECT_EQ(grid.row(3), "");
+}
+
 TEST(Grid, TilesOutsideAreNeitherWallNorOpen) {
     const Grid grid(4, 4, '.');
     for (Tile t : {Tile{-1, 0}, Tile{4, 0}, Tile{0, -1}, Tile{0, 4}}) {
