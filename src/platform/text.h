@@ -6,7 +6,7 @@
 #include "platform/canvas.h"
 #include "platform/color.h"
 
-struct _TTF_Font;
+struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf names it so
 
 // A font found by family name through fontconfig; whatever fontconfig offers
 // for the family is used when it is not installed.

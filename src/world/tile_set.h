@@ -44,7 +44,7 @@ private:
     static bool inside(Tile t) { return t.x >= 0 && t.x < COLS && t.y >= 0 && t.y < ROWS; }
     static std::size_t index(Tile t) { return static_cast<std::size_t>(t.y) * COLS + t.x; }
 
-    std::bitset<COLS * ROWS> bits_;
+    std::bitset<static_cast<std::size_t>(COLS) * ROWS> bits_;
     int size_ = 0;
 };
 
