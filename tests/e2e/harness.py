@@ -8,13 +8,17 @@ and ends with a non-zero status when any check failed. A typical script:
     binary, assets = h.arguments()
     checks = h.Checks()
     with h.Xvfb(1920, 1080) as x, h.Game(binary, assets, x) as game:
-        checks.check(game.wait_for_window(), "window shows")
-        x.key("Return")
-        shot = x.screenshot()
-        checks.colour(shot, 358, 108, h.WALL, "wall of tile (0, 0)")
-        x.key("Escape")
-        checks.equal(game.wait(), 0, "Escape quits with status 0")
+        if checks.window_shows(game, "window shows"):
+            x.key("Return")
+            shot = x.screenshot_when(lambda s: s.pixel(358, 108) == h.WALL)
+            checks.colour(shot, 358, 108, h.WALL, "wall of tile (0, 0)")
+            x.key("Escape")
+            checks.equal(game.wait(), 0, "Escape quits with status 0")
     checks.done()
+
+Everything that waits for the game waits for a condition, with a timeout
+that only a failure uses up: a slow or busy machine makes the tests slower,
+never wrong.
 
 Pieces:
 - `Xvfb(width, height)`: a private X server on a free display, with input
@@ -23,14 +27,17 @@ Pieces:
 - `Game(binary, assets, xvfb, omit=(), audio="disk")`: the game started in a
   fresh copy of the assets (minus the files named in `omit`), its output and
   its disk-audio recording kept in that directory; killed if still running
-  when the block ends.
-- `Shot`: an RGB picture with `pixel(x, y)`; `load_picture(file)` decodes a
-  JPEG through ImageMagick and `stretched_pixel` tells which picture pixel a
-  nearest-pixel stretch puts on a screen pixel.
-- `Layout(width, height)`: where the maze lands on a screen of that size.
+  when the block ends. The directory is deleted afterwards unless a check
+  failed meanwhile: then it is kept, with the last screenshot, and named.
+- From `pictures`: the colours; `Shot`, an RGB picture with `pixel(x, y)`;
+  `load_picture(file)`, which decodes a JPEG through ImageMagick;
+  `stretched_pixel`, which tells which picture pixel a nearest-pixel stretch
+  puts on a screen pixel; `Layout(width, height)`, where the maze lands on a
+  screen of that size.
 - `audio_rms(file, start, length)`: RMS level (0 to 1) of a span of the disk
   audio recording; `Game.audio_rms` waits until that span has been written.
-- `Checks`: prints one line per check and gives the exit status.
+- `Checks`: prints one line per check and gives the exit status;
+  `window_shows(game, what)` waits for the game's window and its focus.
 """
 
 import array
@@ -43,27 +50,25 @@ import sys
 import tempfile
 import time
 
-CONVERT = "/usr/bin/convert"  # /usr/local/bin/convert is a wrapper
+# Re-exported, so that a test needs only this module.
+from pictures import (BG, BLACK, CONVERT, CYAN, FLOOR, HOT_PINK, LILAC, MINT, ORANGE, PINK, RED,
+                      WALL, WALL_HIGHLIGHT, WHITE, YELLOW, Layout, Shot, load_picture, parse_ppm, parse_xwd,
+                      stretched_pixel)
 
-# Colours the game draws, RGB.
-BG = (18, 20, 24)
-WALL = (40, 44, 60)
-WALL_HIGHLIGHT = (70, 76, 98)
-FLOOR = (24, 26, 32)
-PINK = (235, 128, 172)
-HOT_PINK = (255, 84, 160)
-LILAC = (180, 160, 230)
-YELLOW = (255, 220, 110)
-ORANGE = (255, 170, 70)
-RED = (230, 74, 74)
-CYAN = (80, 210, 230)
-WHITE = (245, 245, 245)
-MINT = (170, 240, 209)
-BLACK = (0, 0, 0)
+# Timeouts, in seconds, for things that take a fraction of a second on an
+# idle machine. Only a failure waits them out.
+WINDOW_TIMEOUT = 40     # from start to a visible window
+FOCUS_TIMEOUT = 20      # from the window showing to its keyboard focus
+SHOT_TIMEOUT = 20       # for the screen to show what a key or click leads to
+QUIT_TIMEOUT = 20       # for the process to end after a quit
+AUDIO_TIMEOUT = 40      # for the disk audio driver to record a span
 
-# Seconds between the window showing and the first key: the window needs
-# that long to get the keyboard focus.
-FOCUS_DELAY = 1.5
+# When xdotool cannot tell where the focus is (the server keeps it on the
+# pointer's window), a fixed wait that has always been long enough.
+FOCUS_FALLBACK = 1.5
+# Once the window has the focus: time for the game to take in the focus
+# event before the first key.
+SETTLE = 0.3
 
 # What the disk audio driver records: signed 16-bit little-endian stereo.
 AUDIO_RATE = 44100
@@ -91,6 +96,10 @@ def wait_until(predicate, timeout, interval=0.05):
 class Checks:
     """Collects named checks, printing "ok" or "FAIL" with the name for each."""
 
+    # Failures of every Checks in this process: a Game compares it at its
+    # start and end to know whether to keep its directory.
+    failed_in_process = 0
+
     def __init__(self):
         self.failures = 0
         self.count = 0
@@ -100,6 +109,7 @@ class Checks:
         self.count += 1
         if not ok:
             self.failures += 1
+            Checks.failed_in_process += 1
         suffix = f" ({detail})" if detail else ""
         print(f"{'ok  ' if ok else 'FAIL'} {what}{suffix}", flush=True)
         return bool(ok)
@@ -115,101 +125,21 @@ class Checks:
         within = f" ±{tolerance}" if tolerance else ""
         return self.check(ok, f"{what} at ({x}, {y})", f"got {got}, want {expected}{within}")
 
+    def window_shows(self, game, what):
+        """Checks that the game's window shows and takes the focus; on failure prints the game's stderr."""
+        ok = game.wait_for_window()
+        detail = game.window_note
+        if not ok:
+            err = game.stderr().strip()
+            detail += "; stderr: " + (err.replace("\n", " | ") if err else "(empty)")
+            if game.xvfb is not None:
+                game.xvfb.screenshot()  # what the screen showed, kept with the game's files
+        return self.check(ok, what, detail)
+
     def done(self):
         """Prints the summary and exits with status 1 if any check failed."""
         print(f"{self.count - self.failures} of {self.count} checks passed", flush=True)
         sys.exit(1 if self.failures else 0)
-
-
-class Shot:
-    """An RGB picture: width, height and 3 bytes per pixel, row by row."""
-
-    def __init__(self, width, height, data):
-        self.width = width
-        self.height = height
-        self.data = data
-
-    def pixel(self, x, y):
-        """The (r, g, b) of pixel (x, y)."""
-        if not (0 <= x < self.width and 0 <= y < self.height):
-            raise IndexError(f"pixel ({x}, {y}) outside {self.width}x{self.height}")
-        i = 3 * (y * self.width + x)
-        return tuple(self.data[i:i + 3])
-
-    def count(self, colour, left, top, width, height):
-        """How many pixels of the rectangle have exactly this colour."""
-        wanted = bytes(colour)
-        n = 0
-        for y in range(max(0, top), min(self.height, top + height)):
-            row = self.data[3 * (y * self.width):3 * ((y + 1) * self.width)]
-            for x in range(max(0, left), min(self.width, left + width)):
-                if row[3 * x:3 * x + 3] == wanted:
-                    n += 1
-        return n
-
-    def save(self, path):
-        """Writes the picture as a binary PPM, for looking at after a failure."""
-        with open(path, "wb") as f:
-            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
-            f.write(self.data)
-
-
-def parse_ppm(blob):
-    """Decodes a binary PPM (P6, maxval 255) into a Shot."""
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while blob[pos:pos + 1].isspace():
-            pos += 1
-        if blob[pos:pos + 1] == b"#":
-            pos = blob.index(b"\n", pos) + 1
-            continue
-        end = pos
-        while not blob[end:end + 1].isspace():
-            end += 1
-        fields.append(blob[pos:end])
-        pos = end
-    magic, width, height, maxval = fields[0], int(fields[1]), int(fields[2]), int(fields[3])
-    if magic != b"P6" or maxval != 255:
-        raise ValueError(f"not an 8-bit P6 picture: {magic!r}, maxval {maxval}")
-    data = blob[pos + 1:pos + 1 + 3 * width * height]
-    if len(data) != 3 * width * height:
-        raise ValueError("truncated PPM")
-    return Shot(width, height, data)
-
-
-def load_picture(path):
-    """Decodes any picture ImageMagick reads (the game's JPEGs) into a Shot."""
-    blob = subprocess.run([CONVERT, path, "-depth", "8", "ppm:-"], check=True,
-                          stdout=subprocess.PIPE).stdout
-    return parse_ppm(blob)
-
-
-def stretched_pixel(picture, x, y, width, height):
-    """The picture's colour at screen pixel (x, y) once stretched to width × height, nearest pixel."""
-    sx = (2 * x + 1) * picture.width // (2 * width)
-    sy = (2 * y + 1) * picture.height // (2 * height)
-    return picture.pixel(sx, sy)
-
-
-class Layout:
-    """Where the 28 × 21 maze lands on a screen: tile size and the maze's top-left pixel."""
-
-    COLS, ROWS = 28, 21
-
-    def __init__(self, width, height):
-        self.tile_size = max(16, min((width - 160) // self.COLS, (height - 160) // self.ROWS))
-        self.offset_x = (width - self.tile_size * self.COLS) // 2
-        self.offset_y = (height - self.tile_size * self.ROWS) // 2 + 20
-
-    def origin(self, tx, ty):
-        """Top-left pixel of tile (tx, ty)."""
-        return self.offset_x + tx * self.tile_size, self.offset_y + ty * self.tile_size
-
-    def centre(self, tx, ty):
-        """Centre pixel of tile (tx, ty), where its cheesecake sits."""
-        x, y = self.origin(tx, ty)
-        return x + self.tile_size // 2, y + self.tile_size // 2
 
 
 def _free_display(first=91, last=160):
@@ -226,6 +156,7 @@ class Xvfb:
         self.height = height
         self.display = None
         self.process = None
+        self.last_shot = None
 
     @property
     def env(self):
@@ -241,7 +172,7 @@ class Xvfb:
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.display = f":{n}"
             self.process = process
-            if wait_until(lambda: process.poll() is not None or self._answers(), 10):
+            if wait_until(lambda: process.poll() is not None or self._answers(), 30):
                 if process.poll() is None:
                     return self
             # Another server took the number first, or this one died: try the next.
@@ -280,16 +211,19 @@ class Xvfb:
         self.process = None
 
     def screenshot(self):
-        """The whole screen as a Shot."""
-        xwd = subprocess.Popen(["xwd", "-root", "-silent", "-display", self.display],
-                               stdout=subprocess.PIPE)
-        blob = subprocess.run([CONVERT, "xwd:-", "-depth", "8", "ppm:-"], stdin=xwd.stdout,
+        """The whole screen as a Shot; also kept as `last_shot`."""
+        blob = subprocess.run(["xwd", "-root", "-silent", "-display", self.display],
                               stdout=subprocess.PIPE, check=True).stdout
-        xwd.stdout.close()
-        xwd.wait()
-        return parse_ppm(blob)
+        # Decoding here takes a fraction of ImageMagick's time, which keeps
+        # screenshots close together; anything unusual still goes through it.
+        shot = parse_xwd(blob)
+        if shot is None:
+            shot = parse_ppm(subprocess.run([CONVERT, "xwd:-", "-depth", "8", "ppm:-"], input=blob,
+                                            stdout=subprocess.PIPE, check=True).stdout)
+        self.last_shot = shot
+        return shot
 
-    def screenshot_when(self, predicate, timeout=3):
+    def screenshot_when(self, predicate, timeout=SHOT_TIMEOUT):
         """Takes screenshots until predicate(shot) holds or timeout seconds pass; returns the last one."""
         shot = None
 
@@ -298,7 +232,7 @@ class Xvfb:
             shot = self.screenshot()
             return predicate(shot)
 
-        wait_until(matches, timeout)
+        wait_until(matches, timeout, interval=0)
         return shot
 
     def xdotool(self, *args):
@@ -334,10 +268,23 @@ class Xvfb:
         """Moves the pointer to (x, y) and clicks the button (1 left, 2 middle, 3 right, 4/5 wheel)."""
         self.xdotool("mousemove", str(x), str(y), "click", str(button))
 
-    def window_shown(self, name="Plumtide"):
-        """Whether a mapped window whose title contains name exists."""
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=self.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    def _query(self, *args):
+        """xdotool's output lines, or None when it fails (nothing found, or no answer it can give)."""
+        result = subprocess.run(["xdotool", *args], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True)
+        lines = result.stdout.split()
+        return lines if result.returncode == 0 and lines else None
+
+    def windows(self, pid=None, name="Plumtide", visible=True):
+        """Ids of the windows of that process (by its _NET_WM_PID), else of those whose title contains name."""
+        only = ["--onlyvisible"] if visible else []
+        found = self._query("search", *only, "--pid", str(pid)) if pid is not None else None
+        return found or self._query("search", *only, "--name", name) or []
+
+    def focus(self):
+        """The id of the window with the keyboard focus, or None when xdotool cannot tell."""
+        found = self._query("getwindowfocus")
+        return found[0] if found else None
 
 
 class Game:
@@ -356,12 +303,15 @@ class Game:
         self.dir = None
         self.process = None
         self.started = None
+        self.window_note = "not waited for"
+        self._failed_before = 0
 
     @property
     def audio_path(self):
         return os.path.join(self.dir, "audio.raw")
 
     def __enter__(self):
+        self._failed_before = Checks.failed_in_process
         self.dir = tempfile.mkdtemp(prefix="plumtide-e2e-")
         if self.assets is not None:
             for name in sorted(os.listdir(self.assets)):
@@ -385,29 +335,78 @@ class Game:
             self.process.wait()
         self._out.close()
         self._err.close()
-        if exc[0] is None:
+        failed = Checks.failed_in_process > self._failed_before
+        if exc[0] is None and not failed:
             shutil.rmtree(self.dir, ignore_errors=True)
-        else:
-            print(f"kept {self.dir} for a look", flush=True)
+            return False
+        if self.xvfb is not None and self.xvfb.last_shot is not None:
+            self.xvfb.last_shot.save(os.path.join(self.dir, "last-shot.ppm"))
+        why = "an exception" if exc[0] is not None else "a failed check"
+        copied = set(os.listdir(self.assets)) if self.assets is not None else set()
+        made = sorted(set(os.listdir(self.dir)) - copied)
+        print(f"kept {self.dir} after {why}: {', '.join(made)}", flush=True)
         return False
 
     def running(self):
         return self.process.poll() is None
 
-    def wait(self, timeout=10):
+    def wait(self, timeout=QUIT_TIMEOUT):
         """The exit status once the game has ended, or None if it still runs after timeout seconds."""
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             return None
 
-    def wait_for_window(self, timeout=15, focus_delay=FOCUS_DELAY):
-        """Waits for the game's window, then for it to take the keyboard focus; False if it never shows."""
-        if not wait_until(lambda: not self.running() or self.xvfb.window_shown(), timeout):
-            return False
+    def _ended(self):
+        return f"the game ended with status {self.process.returncode} after {self._since():.1f} s"
+
+    def _since(self):
+        return time.monotonic() - self.started
+
+    def wait_for_window(self, timeout=WINDOW_TIMEOUT, focus_timeout=FOCUS_TIMEOUT):
+        """Waits for the game's window to show and take the keyboard focus; False if it does not.
+
+        `window_note` says afterwards what was seen and when.
+        """
+        pid = self.process.pid
+        shown = wait_until(lambda: not self.running() or self.xvfb.windows(pid), timeout, 0.05)
         if not self.running():
+            self.window_note = self._ended()
             return False
-        time.sleep(focus_delay)
+        if not shown:
+            hidden = self.xvfb.windows(pid, visible=False)
+            self.window_note = (f"no visible window after {self._since():.1f} s, the game still runs; "
+                                f"its windows, shown or not: {hidden or 'none'}")
+            return False
+        shown_at = self._since()
+        ids = set(shown)
+        seen = []
+
+        def focused():
+            if not self.running():
+                return True
+            ids.update(self.xvfb.windows(pid, visible=False))
+            seen.append(self.xvfb.focus())
+            if seen[-1] in ids:
+                return True
+            # Nothing to tell for a while: the server keeps the focus on the
+            # pointer's window, which the full-screen window covers.
+            return not any(seen) and self._since() - shown_at >= FOCUS_FALLBACK
+
+        wait_until(focused, focus_timeout, 0.02)
+        if not self.running():
+            self.window_note = self._ended()
+            return False
+        window = f"window {', '.join(shown)} visible after {shown_at:.1f} s"
+        if seen[-1] in ids:
+            time.sleep(SETTLE)
+            self.window_note = f"{window}, focused after {self._since() - shown_at - SETTLE:.1f} s more"
+        elif not any(seen):
+            time.sleep(SETTLE)
+            self.window_note = f"{window}, focus unknown to xdotool for {FOCUS_FALLBACK} s"
+        else:
+            self.window_note = f"{window}, but the focus stayed on {seen[-1]} for {focus_timeout} s"
+            return False
         return self.running()
 
     def stdout(self):
@@ -429,7 +428,7 @@ class Game:
         except OSError:
             return 0.0
 
-    def audio_rms(self, start, length, timeout=15):
+    def audio_rms(self, start, length, timeout=AUDIO_TIMEOUT):
         """RMS of the recording from start for length seconds, waiting for it to be written; None if it never is."""
         if not wait_until(lambda: self.audio_seconds() >= start + length, timeout, 0.1):
             return None

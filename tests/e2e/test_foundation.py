@@ -81,9 +81,13 @@ PLAY_VIEWS = [
 
 
 def play_view_shows(shot, view):
-    """Whether the maze is on screen: tile (0, 0) is a wall and the margin is background."""
-    x, y = view["offset"]
-    return shot.pixel(x, y) == h.WALL and shot.pixel(*view["pixels"][-1][0]) == h.BG
+    """Whether every listed pixel of the play view shows its colour.
+
+    Ghosts leave the centre as soon as play begins; on a slow machine one
+    may pass over a listed pixel when the screenshot is taken, so the test
+    takes the first screenshot in which the whole list holds.
+    """
+    return all(shot.pixel(px, py) == colour for (px, py), colour, _ in view["pixels"])
 
 
 def menu_then_maze_then_escape(view):
@@ -93,7 +97,7 @@ def menu_then_maze_then_escape(view):
     checks.equal((layout.tile_size, layout.offset_x, layout.offset_y),
                  (view["tile_size"], *view["offset"]), f"{name}: layout of the maze")
     with h.game_on_screen(binary, assets, width, height, audio="dummy") as (x, game):
-        if not checks.check(game.wait_for_window(), f"{name}: the window shows", game.stderr().strip()):
+        if not checks.window_shows(game, f"{name}: the window shows"):
             return
         shot = x.screenshot_when(lambda s: menu_matches(s, width, height))
         for px, py in menu_samples(width, height):
@@ -106,7 +110,7 @@ def menu_then_maze_then_escape(view):
             checks.colour(shot, px, py, colour, f"{name}: {what}")
 
         x.key("Escape")
-        checks.equal(game.wait(5), 0, f"{name}: Escape quits with status 0")
+        checks.equal(game.wait(), 0, f"{name}: Escape quits with status 0")
 
 
 def missing_picture(omit, expected_name):
@@ -115,7 +119,7 @@ def missing_picture(omit, expected_name):
     with h.Xvfb(640, 480) as x:
         with h.Game(binary, None if omit is None else assets, x, omit=[omit] if omit else [],
                     audio="dummy") as game:
-            status = game.wait(15)
+            status = game.wait(h.WINDOW_TIMEOUT)
             checks.check(status not in (None, 0), f"{what}: the game stops with a non-zero status",
                          f"status {status}")
             lines = [line for line in game.stderr().splitlines() if line.strip()]
@@ -128,7 +132,7 @@ def audio_device_failure():
     """An audio device that cannot be opened stops the game at start, with one line saying so."""
     with h.Xvfb(640, 480) as x:
         with h.Game(binary, assets, x, audio="no-such-driver") as game:
-            status = game.wait(15)
+            status = game.wait(h.WINDOW_TIMEOUT)
             checks.check(status not in (None, 0), "without an audio device the game stops with a non-zero status",
                          f"status {status}")
             lines = [line for line in game.stderr().splitlines() if line.strip()]
@@ -137,15 +141,29 @@ def audio_device_failure():
                          " | ".join(lines))
 
 
+# The recording starts when the audio device opens, a little before the
+# music does; on a busy machine the effects take longer to load in between.
+ONSET_WITHIN = 1.0   # seconds of recording in which the music must begin
+LISTEN = 1.0         # seconds of recording measured
+BLOCK = 0.01         # seconds per block when looking for the onset
+ONSET_RMS = 0.01
+
+
 def music_level(omit):
-    """RMS of the first second of sound after start, skipping the first 50 ms."""
+    """(onset, RMS): where the recording first sounds within ONSET_WITHIN s (None if it stays quiet), and
+    the level of LISTEN s from there, or from 50 ms in when quiet; RMS None if the recording never gets that long."""
     with h.game_on_screen(binary, assets, 640, 480, omit=omit, audio="disk") as (x, game):
         started = time.monotonic()
-        level = game.audio_rms(0.05, 1.0)
+        onset, level = None, None
+        if h.wait_until(lambda: game.audio_seconds() >= max(ONSET_WITHIN, 0.05 + LISTEN), h.AUDIO_TIMEOUT, 0.1):
+            blocks = int(ONSET_WITHIN / BLOCK)
+            onset = next((i * BLOCK for i in range(blocks)
+                          if h.audio_rms(game.audio_path, i * BLOCK, BLOCK) > ONSET_RMS), None)
+            level = game.audio_rms(0.05 if onset is None else onset, LISTEN)
         checks.check(game.running(), f"the game still runs after {time.monotonic() - started:.1f} s of sound")
         x.key("Escape")
-        game.wait(5)
-        return level
+        game.wait()
+        return onset, level
 
 
 for view in PLAY_VIEWS:
@@ -156,10 +174,11 @@ missing_picture("bg.jpg", "bg.jpg")
 missing_picture(None, "ico.jpg")
 audio_device_failure()
 
-level = music_level([])
-checks.check(level is not None and level > 0.03, "the music sounds from the first menu frame",
-             f"RMS {level}")
-level = music_level(["beep.wav"])
-checks.check(level is not None and level < 0.001, "without beep.wav the game is silent", f"RMS {level}")
+onset, level = music_level([])
+checks.check(onset is not None and level > 0.03, "the music sounds from the first menu frame",
+             f"onset {onset} s into the recording, RMS {level} over {LISTEN} s from there")
+onset, level = music_level(["beep.wav"])
+checks.check(level is not None and onset is None and level < 0.001, "without beep.wav the game is silent",
+             f"onset {onset}, RMS {level}")
 
 checks.done()

@@ -16,7 +16,12 @@ CONFETTI = (h.PINK, h.LILAC, h.MINT, h.YELLOW, h.ORANGE, h.WHITE)
 # Colours that nothing moving covers in a frozen frame: what confetti falls over.
 STILL = (h.WALL, h.FLOOR, h.BG)
 PAUSE_ALPHA = 150
-HOLD_LEFT = 2.5
+HOLD_LEFT = 2.5  # seconds: she reaches the wall in 0.2 s and stays against it
+HOLD_UP = 0.6
+# Victory screenshots searched for confetti, and the confetti pixels over
+# still background that one of them must show: one whole piece is 6 × 8.
+CONFETTI_SHOTS = 4
+CONFETTI_MIN = 48
 
 
 def tile_to_pix(layout, tx, ty):
@@ -95,10 +100,6 @@ def find_head(shot, near_x, near_y, r):
     return px, bottom - r
 
 
-def lilac_near(shot, x, y, half):
-    return shot.count(h.LILAC, x - half, y - half, 2 * half + 1, 2 * half + 1)
-
-
 def hud_region(layout):
     """The status line's strip above the maze: (left, top, width, height)."""
     return layout.offset_x, layout.offset_y - 36, 700, 32
@@ -113,37 +114,83 @@ def wait_for_play(x, layout):
     """The first play frame: tile (0, 0) is a wall and the heroine stands on the start tile."""
     start = tile_to_pix(layout, 14.5, 18.5)
     return x.screenshot_when(lambda s: s.pixel(*layout.origin(0, 0)) == h.WALL
-                             and s.pixel(*start) == h.LILAC, timeout=5)
+                             and s.pixel(*start) == h.LILAC)
+
+
+def mega_tiles(layout):
+    """Screen boxes of the four mega cheesecakes' tiles, whose sprinkles change every frame."""
+    return [(*layout.origin(tx, ty), layout.tile_size, layout.tile_size)
+            for tx, ty in ((2, 2), (25, 2), (2, 18), (25, 18))]
+
+
+def frames_apart(a, b, layout):
+    """Whether two shots show different frames: the sprinkles are drawn anew at random in each."""
+    return any(region_bytes(a, *box) != region_bytes(b, *box) for box in mega_tiles(layout))
+
+
+def standing_still(x, layout, near, r):
+    """Screenshots until two of different frames show her head at the same place.
+
+    Returns (earlier shot, later shot, her centre in each); the centres
+    differ, or one is None, if that never happens within the timeout.
+    """
+    last = {"shot": x.screenshot()}
+    last["head"] = find_head(last["shot"], *near, r)
+    pair = None
+
+    def agree():
+        nonlocal pair
+        shot = x.screenshot()
+        if not frames_apart(last["shot"], shot, layout):
+            return False
+        head = find_head(shot, *near, r)
+        pair = (last["shot"], shot, last["head"], head)
+        last["shot"], last["head"] = shot, head
+        return head is not None and pair[2] == head
+
+    h.wait_until(agree, h.SHOT_TIMEOUT, interval=0.05)
+    return pair or (last["shot"], last["shot"], last["head"], None)
 
 
 def walk_left_to_the_wall(x, layout, name, first):
     """Holds Left from the start of play (frame first); checks where she stands; returns (shot, her centre)."""
     r = int(layout.tile_size * 0.42)
-    x.hold("Left", HOLD_LEFT)
-    shot = x.screenshot()
+    start = tile_to_pix(layout, 14.5, 18.5)
+    began = time.monotonic()
+    x.keydown("Left")
+    try:
+        # Once she has moved the game has seen the key held; she goes on
+        # to the wall after it is released, for the wanted direction stays.
+        x.screenshot_when(lambda s: s.pixel(*start) != h.LILAC)
+        time.sleep(max(0.0, HOLD_LEFT - (time.monotonic() - began)))
+    finally:
+        x.keyup("Left")
 
-    expected = tile_to_pix(layout, 13.1, 18.5)
-    # Frame times are whole milliseconds, not 1/60 s, so her last step can
-    # end anywhere in the tile's first tenth or so; the wall is at x = 13.
-    lo, hi = tile_to_pix(layout, 13.0, 18.5)[0], tile_to_pix(layout, 13.35, 18.5)[0]
-    found = find_head(shot, expected[0], expected[1], r)
-    if not checks.check(found is not None, f"{name}: her head shows near {expected}", f"head radius {r}"):
+    # The wall is at x = 13. A step that would end in it is taken back, so
+    # she stands within one step of it; a step is as long as its frame took,
+    # and a busy machine can make one frame long, so anywhere in tile 13.
+    row = tile_to_pix(layout, 13.5, 18.5)
+    lo, hi = layout.origin(13, 18)[0], layout.origin(14, 18)[0] - 1
+    earlier, shot, before, found = standing_still(x, layout, row, r)
+    if not checks.check(found is not None, f"{name}: her head shows near {row}", f"head radius {r}"):
         return shot, None
     px, py = found
-    checks.check(lo <= px <= hi and py == expected[1],
+    checks.check(lo <= px <= hi and py == row[1],
                  f"{name}: Left held from the start stops her against the wall of (12, 18)",
-                 f"centre ({px}, {py}), tile_to_pix(13.1, 18.5) = {expected}, columns {lo}..{hi} are x 13.0..13.35")
-    face = (h.LILAC, h.WHITE, h.BLACK, h.PINK, h.HOT_PINK)
-    checks.check(shot.pixel(*expected) in face, f"{name}: her head covers {expected}",
-                 f"got {shot.pixel(*expected)}")
+                 f"centre ({px}, {py}); columns {lo}..{hi} are x 13.0 to 14.0, row {row[1]} is y 18.5")
+    checks.check(before == found, f"{name}: she stands still there",
+                 f"centre {before}, then {found} in a later frame")
     samples = head_samples(r)
     wrong = [((px + dx, py + dy), shot.pixel(px + dx, py + dy)) for dx, dy in samples
              if shot.pixel(px + dx, py + dy) != h.LILAC]
     checks.check(len(samples) >= 5 and not wrong, f"{name}: LILAC at {len(samples)} bare pixels of her head",
                  f"offsets {samples}; wrong {wrong}")
 
-    start = tile_to_pix(layout, 14.5, 18.5)
-    checks.equal(lilac_near(shot, *start, r // 2), 0, f"{name}: no head left on the start tile around {start}")
+    # Her ears reach 1.6 r to the side; right of them the start tile is bare.
+    left = max(px + math.ceil(1.6 * r) + 2, layout.origin(14, 18)[0])
+    right = layout.origin(15, 18)[0]
+    checks.equal(shot.count(h.LILAC, left, py - r, right - left, 2 * r + 1), 0,
+                 f"{name}: no head left on the start tile, columns {left}..{right - 1}")
     checks.check(region_bytes(shot, *hud_region(layout)) == region_bytes(first, *hud_region(layout)),
                  f"{name}: the status line is unchanged (no life lost, nothing eaten)")
     return shot, found
@@ -179,39 +226,35 @@ def pause_and_resume(x, layout, width, height, playing):
     checks.check(near_white(shot, *box) < 20, "P again takes the headline away")
 
 
-def confetti_pixels(burst, settled, left, top, width, height):
-    """Pixels in confetti colours in burst where the settled frame shows still background."""
+def differing_pixels(a, b, left, top, width, height, boxes=()):
+    """Byte offsets of the pixels of the rectangle that differ between two shots, outside the boxes."""
+    chunk = 3 * 16
+    for y in range(max(0, top), min(a.height, top + height)):
+        row = 3 * y * a.width
+        start, end = row + 3 * max(0, left), row + 3 * min(a.width, left + width)
+        if a.data[start:end] == b.data[start:end]:
+            continue
+        skip = [(3 * bx, 3 * (bx + bw)) for bx, by, bw, bh in boxes if by <= y < by + bh]
+        for c in range(start, end, chunk):
+            c_end = min(end, c + chunk)
+            if a.data[c:c_end] == b.data[c:c_end]:
+                continue
+            for i in range(c, c_end, 3):
+                if a.data[i:i + 3] != b.data[i:i + 3] and not any(s <= i - row < e for s, e in skip):
+                    yield i
+
+
+def confetti_pixels(burst, settled, boxes, left, top, width, height):
+    """Pixels in confetti colours in burst where the settled frame shows still background, outside the boxes."""
     still = {bytes(c) for c in STILL}
     confetti = {bytes(c) for c in CONFETTI}
-    n = 0
-    for y in range(max(0, top), min(burst.height, top + height)):
-        a = 3 * (y * burst.width)
-        for x in range(max(0, left), min(burst.width, left + width)):
-            i = a + 3 * x
-            if burst.data[i:i + 3] in confetti and settled.data[i:i + 3] in still:
-                n += 1
-    return n
-
-
-def mega_tiles(layout):
-    """Screen boxes of the four mega cheesecakes' tiles, whose sprinkles change every frame."""
-    return [(*layout.origin(tx, ty), layout.tile_size, layout.tile_size)
-            for tx, ty in ((2, 2), (25, 2), (2, 18), (25, 18))]
+    return sum(1 for i in differing_pixels(burst, settled, left, top, width, height, boxes)
+               if burst.data[i:i + 3] in confetti and settled.data[i:i + 3] in still)
 
 
 def changes_outside(a, b, boxes):
     """How many pixels differ between two shots outside the boxes."""
-    n = 0
-    row_bytes = 3 * a.width
-    for y in range(a.height):
-        ra, rb = a.data[y * row_bytes:(y + 1) * row_bytes], b.data[y * row_bytes:(y + 1) * row_bytes]
-        if ra == rb:
-            continue
-        for x in range(a.width):
-            if ra[3 * x:3 * x + 3] != rb[3 * x:3 * x + 3] and not any(
-                    bx <= x < bx + bw and by <= y < by + bh for bx, by, bw, bh in boxes):
-                n += 1
-    return n
+    return sum(1 for _ in differing_pixels(a, b, 0, 0, a.width, a.height, boxes))
 
 
 def wall_samples(layout):
@@ -220,69 +263,112 @@ def wall_samples(layout):
     return [(layout.origin(tx, ty)[0] + 5, layout.origin(tx, ty)[1] + 5) for tx, ty in tiles]
 
 
+def victory_shots(x, won, count, timeout=h.SHOT_TIMEOUT):
+    """The first count screenshots that show the victory screen, taken back to back from now."""
+    shots = []
+
+    def enough():
+        shot = x.screenshot()
+        if won(shot):
+            shots.append(shot)
+        return len(shots) >= count
+
+    h.wait_until(enough, timeout, interval=0)
+    return shots
+
+
+def stands_still(x, layout, timeout=h.SHOT_TIMEOUT):
+    """Screenshots until two of different frames differ nowhere but in the sprinkles; that later shot, or None."""
+    last = {"shot": x.screenshot()}
+
+    def still():
+        shot = x.screenshot()
+        if not frames_apart(last["shot"], shot, layout):
+            return None
+        previous, last["shot"] = last["shot"], shot
+        return shot if not changes_outside(previous, shot, mega_tiles(layout)) else None
+
+    return h.wait_until(still, timeout, interval=0)
+
+
 def cheat_then_play_again(x, game, layout, width, height, first_play):
     cx = width // 2
     headline = (cx - 400, height // 3 - 40, 800, 80)
+    hud = hud_region(layout)
     # Up from where she stands eats the cheesecake of (13, 17) before the cheat.
     cherry = (layout.centre(13, 17)[0], layout.centre(13, 17)[1] - 3)
-    x.hold("Up", 0.6)
-    playing = x.screenshot()
+
+    def has_eaten(shot):
+        return region_bytes(shot, *hud) != region_bytes(first_play, *hud) and shot.pixel(*cherry) != h.RED
+
+    began = time.monotonic()
+    x.keydown("Up")
+    try:
+        playing = x.screenshot_when(has_eaten)
+        time.sleep(max(0.0, HOLD_UP - (time.monotonic() - began)))
+    finally:
+        x.keyup("Up")
     checks.check(playing.pixel(*cherry) != h.RED, "Up eats the cheesecake of (13, 17)",
                  f"cherry pixel {cherry} is {playing.pixel(*cherry)}")
-    checks.check(region_bytes(playing, *hud_region(layout)) != region_bytes(first_play, *hud_region(layout)),
+    checks.check(region_bytes(playing, *hud) != region_bytes(first_play, *hud),
                  "the status line changes once she has eaten")
     yellow_before = playing.count(h.YELLOW, *headline)
 
+    def won(shot):
+        return shot.count(h.YELLOW, *headline) > yellow_before + 3000
+
+    # The confetti leaves the screen within 40 frames, so the screenshots
+    # follow the typing back to back, and the first few count.
     x.type(CHEAT)
-    burst = x.screenshot_when(lambda s: s.count(h.YELLOW, *headline) > yellow_before + 3000)
-    h.wait_until(lambda: CHEAT_LINE in game.stdout(), 3)
+    bursts = victory_shots(x, won, CONFETTI_SHOTS)
+    h.wait_until(lambda: CHEAT_LINE in game.stdout(), h.SHOT_TIMEOUT)
     checks.equal(game.stdout().splitlines(), [CHEAT_LINE], "the typed phrase prints exactly one line")
+    burst = bursts[0] if bursts else x.last_shot
     yellow = burst.count(h.YELLOW, *headline)
-    checks.check(yellow > yellow_before + 3000, f"the yellow headline shows around ({cx}, {height // 3})",
+    checks.check(bursts and won(burst), f"the yellow headline shows around ({cx}, {height // 3})",
                  f"{yellow} YELLOW pixels, {yellow_before} before")
-    walls = wall_samples(layout)
-    exact = sum(burst.pixel(*p) == h.WALL for p in walls)
-    checks.check(exact >= 0.8 * len(walls), "the victory screen does not dim the board",
-                 f"{exact} of {len(walls)} border wall pixels exactly WALL")
 
     # On the victory screen only the confetti and the mega cheesecakes'
-    # sprinkles change, and the confetti falls off the screen within 40
-    # frames: two frames alike elsewhere are the still picture under the burst.
-    time.sleep(1.0)
-    previous = x.screenshot()
-    settled = None
-    for _ in range(8):
-        shot = x.screenshot()
-        if not changes_outside(previous, shot, mega_tiles(layout)):
-            settled = shot
-            break
-        previous = shot
-    if not checks.check(settled is not None, "the confetti falls away and the victory screen stands still",
-                        f"{changes_outside(previous, shot, mega_tiles(layout))} pixels still change"):
-        settled = shot
+    # sprinkles change: two frames alike elsewhere are the still picture
+    # under the burst.
+    settled = stands_still(x, layout)
+    if not checks.check(settled is not None, "the confetti falls away and the victory screen stands still"):
+        settled = x.last_shot
+    walls = wall_samples(layout)
+    exact = sum(settled.pixel(*p) == h.WALL for p in walls)
+    checks.check(exact >= 0.8 * len(walls), "the victory screen does not dim the board",
+                 f"{exact} of {len(walls)} border wall pixels exactly WALL")
     half = layout.offset_y + layout.tile_size * layout.ROWS // 2
     maze_w = layout.tile_size * layout.COLS
-    upper = confetti_pixels(burst, settled, layout.offset_x, layout.offset_y, maze_w, half - layout.offset_y)
-    total = confetti_pixels(burst, settled, 0, layout.offset_y, width, height - layout.offset_y)
-    checks.check(total >= 240, "confetti falls in the first victory frames",
-                 f"{total} confetti pixels, {upper} of them over the maze's upper half")
-    checks.check(settled.count(h.YELLOW, *headline) > yellow_before + 3000,
-                 "the headline stays once the confetti is gone")
+    counts = [(confetti_pixels(b, settled, mega_tiles(layout), 0, layout.offset_y, width, height - layout.offset_y),
+               confetti_pixels(b, settled, mega_tiles(layout), layout.offset_x, layout.offset_y, maze_w,
+                               half - layout.offset_y))
+              for b in bursts]
+    checks.check(any(total >= CONFETTI_MIN for total, _ in counts),
+                 f"confetti falls in the first victory frames (at least {CONFETTI_MIN} pixels in one of them)",
+                 "; ".join(f"{total} confetti pixels, {upper} over the maze's upper half" for total, upper in counts))
+    checks.check(won(settled), "the headline stays once the confetti is gone")
 
     x.key("r")
     small = layout.centre(1, 1)
-    again = x.screenshot_when(lambda s: s.count(h.YELLOW, *headline) < yellow_before + 200
-                              and s.pixel(*small) == h.PINK)
+    start = tile_to_pix(layout, 14.5, 18.5)
+
+    def reset(shot):
+        return (shot.count(h.YELLOW, *headline) < yellow_before + 200 and shot.pixel(*small) == h.PINK
+                and shot.pixel(small[0], small[1] - 3) == h.RED and shot.pixel(*cherry) == h.RED
+                and region_bytes(shot, *hud) == region_bytes(first_play, *hud) and shot.pixel(*start) == h.LILAC)
+
+    # Play goes on at once: the first frame with all of it in place.
+    again = x.screenshot_when(reset)
     checks.check(again.count(h.YELLOW, *headline) < yellow_before + 200, "R takes the victory texts away")
     checks.colour(again, *small, h.PINK, "R: the small cheesecake of (1, 1) is drawn, icing")
     checks.colour(again, small[0], small[1] - 3, h.RED, "R: the small cheesecake of (1, 1) is drawn, cherry")
     checks.colour(again, *cherry, h.RED, "R: the eaten cheesecake of (13, 17) is back")
-    checks.check(region_bytes(again, *hud_region(layout)) == region_bytes(first_play, *hud_region(layout)),
+    checks.check(region_bytes(again, *hud) == region_bytes(first_play, *hud),
                  "R: the status line reads as at the first start (score, lives, full board)")
-    start = tile_to_pix(layout, 14.5, 18.5)
     checks.colour(again, *start, h.LILAC, "R: she is back on the start tile")
     x.key("Escape")
-    checks.equal(game.wait(5), 0, "Escape quits with status 0")
+    checks.equal(game.wait(), 0, "Escape quits with status 0")
 
 
 def play_at(width, height, full):
@@ -290,7 +376,7 @@ def play_at(width, height, full):
     layout = h.Layout(width, height)
     began = time.monotonic()
     with h.game_on_screen(binary, assets, width, height, audio="dummy") as (x, game):
-        if not checks.check(game.wait_for_window(), f"{name}: the window shows", game.stderr().strip()):
+        if not checks.window_shows(game, f"{name}: the window shows"):
             return
         x.mousemove(5, 5)
         x.key("Return")
@@ -301,7 +387,7 @@ def play_at(width, height, full):
             cheat_then_play_again(x, game, layout, width, height, first)
         else:
             x.key("Escape")
-            checks.equal(game.wait(5), 0, f"{name}: Escape quits with status 0")
+            checks.equal(game.wait(), 0, f"{name}: Escape quits with status 0")
     print(f"{name}: {time.monotonic() - began:.1f} s", flush=True)
 
 

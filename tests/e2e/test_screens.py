@@ -80,10 +80,15 @@ def label_colours(shot, box):
 
 
 def started(x, game, name):
-    ok = checks.check(game.wait_for_window(), f"{name}: the window shows", game.stderr().strip())
+    ok = checks.window_shows(game, f"{name}: the window shows")
     if ok:
         x.mousemove(*AWAY)
     return ok
+
+
+def nothing_hovered(shot):
+    """Both menu labels in their normal colour: the game has seen the pointer move away."""
+    return not any(label_colours(shot, box)[1:] != (0, 0) for box in (START_BOX, QUIT_BOX))
 
 
 def menu_hover_and_quit():
@@ -92,7 +97,8 @@ def menu_hover_and_quit():
         if not started(x, game, name):
             return
         check_menu(x, "menu: the stretched bg.jpg shows")
-        shot = x.screenshot()
+        # The pointer starts at the screen's centre, over "Start Game".
+        shot = x.screenshot_when(nothing_hovered)
         start_white, _, _ = label_colours(shot, START_BOX)
         quit_white, _, _ = label_colours(shot, QUIT_BOX)
         checks.check(start_white > 500 and quit_white > 300, "menu: both labels are white with the mouse away",
@@ -112,7 +118,7 @@ def menu_hover_and_quit():
 
         checks.check(game.running(), "menu: hovering runs nothing")
         x.click(*QUIT)
-        checks.equal(game.wait(5), 0, f"menu: a click on \"Quit\" at {QUIT} ends the game with status 0")
+        checks.equal(game.wait(), 0, f"menu: a click on \"Quit\" at {QUIT} ends the game with status 0")
 
 
 def pause_buttons():
@@ -121,7 +127,7 @@ def pause_buttons():
         if not started(x, game, name):
             return
         x.key("Return")
-        checks.check(in_play(x.screenshot_when(in_play, timeout=5)), "pause: Return starts play")
+        checks.check(in_play(x.screenshot_when(in_play)), "pause: Return starts play")
         x.key("p")
         checks.check(dimmed(x.screenshot_when(dimmed)), "pause: P shows the dimmed pause screen")
         x.click(*RESUME)
@@ -132,9 +138,9 @@ def pause_buttons():
         check_menu(x, f"pause: a click on \"Quit to Menu\" at {PAUSE_TO_MENU} shows the menu picture")
         checks.check(game.running(), "pause: the game still runs on the menu")
         x.key("Return")
-        checks.check(in_play(x.screenshot_when(in_play, timeout=5)), "pause: Return on that menu starts play again")
+        checks.check(in_play(x.screenshot_when(in_play)), "pause: Return on that menu starts play again")
         x.key("Escape")
-        checks.equal(game.wait(5), 0, "pause: Escape quits with status 0")
+        checks.equal(game.wait(), 0, "pause: Escape quits with status 0")
 
 
 def victory_buttons():
@@ -152,11 +158,11 @@ def victory_buttons():
         checks.check(in_victory(x.screenshot_when(in_victory)), "victory: the phrase typed in play wins again")
         x.click(*VICTORY_TO_MENU)
         check_menu(x, f"victory: a click on \"Quit to Menu\" at {VICTORY_TO_MENU} shows the menu picture")
-        time.sleep(0.2)
+        h.wait_until(lambda: len(game.stdout().splitlines()) >= 2, h.SHOT_TIMEOUT)
         checks.equal(game.stdout().splitlines(), ["CHEAT ACTIVATED: Instant Victory!"] * 2,
                      "victory: one line on standard output per typed phrase")
         x.key("Escape")
-        checks.equal(game.wait(5), 0, "victory: Escape quits with status 0")
+        checks.equal(game.wait(), 0, "victory: Escape quits with status 0")
 
 
 for scene in (menu_hover_and_quit, pause_buttons, victory_buttons):

@@ -1,0 +1,143 @@
+"""Pictures for the end-to-end tests: the game's colours, screenshots as
+`Shot`s decoded from xwd or PPM output, the game's JPEGs through ImageMagick,
+and `Layout`, where the maze lands on a screen. `harness` re-exports all of it.
+"""
+
+import struct
+import subprocess
+
+CONVERT = "/usr/bin/convert"  # /usr/local/bin/convert is a wrapper
+
+# Colours the game draws, RGB.
+BG = (18, 20, 24)
+WALL = (40, 44, 60)
+WALL_HIGHLIGHT = (70, 76, 98)
+FLOOR = (24, 26, 32)
+PINK = (235, 128, 172)
+HOT_PINK = (255, 84, 160)
+LILAC = (180, 160, 230)
+YELLOW = (255, 220, 110)
+ORANGE = (255, 170, 70)
+RED = (230, 74, 74)
+CYAN = (80, 210, 230)
+WHITE = (245, 245, 245)
+MINT = (170, 240, 209)
+BLACK = (0, 0, 0)
+
+
+class Shot:
+    """An RGB picture: width, height and 3 bytes per pixel, row by row."""
+
+    def __init__(self, width, height, data):
+        self.width = width
+        self.height = height
+        self.data = data
+
+    def pixel(self, x, y):
+        """The (r, g, b) of pixel (x, y)."""
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            raise IndexError(f"pixel ({x}, {y}) outside {self.width}x{self.height}")
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def count(self, colour, left, top, width, height):
+        """How many pixels of the rectangle have exactly this colour."""
+        wanted = bytes(colour)
+        n = 0
+        for y in range(max(0, top), min(self.height, top + height)):
+            row = self.data[3 * (y * self.width):3 * ((y + 1) * self.width)]
+            for x in range(max(0, left), min(self.width, left + width)):
+                if row[3 * x:3 * x + 3] == wanted:
+                    n += 1
+        return n
+
+    def save(self, path):
+        """Writes the picture as a binary PPM, for looking at after a failure."""
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            f.write(self.data)
+
+
+def parse_ppm(blob):
+    """Decodes a binary PPM (P6, maxval 255) into a Shot."""
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while blob[pos:pos + 1].isspace():
+            pos += 1
+        if blob[pos:pos + 1] == b"#":
+            pos = blob.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not blob[end:end + 1].isspace():
+            end += 1
+        fields.append(blob[pos:end])
+        pos = end
+    magic, width, height, maxval = fields[0], int(fields[1]), int(fields[2]), int(fields[3])
+    if magic != b"P6" or maxval != 255:
+        raise ValueError(f"not an 8-bit P6 picture: {magic!r}, maxval {maxval}")
+    data = blob[pos + 1:pos + 1 + 3 * width * height]
+    if len(data) != 3 * width * height:
+        raise ValueError("truncated PPM")
+    return Shot(width, height, data)
+
+
+def parse_xwd(blob):
+    """Decodes what `xwd` writes for a 24-bit true-colour screen into a Shot; None for any other layout."""
+    if len(blob) < 100:
+        return None
+    (header_size, _version, pixmap_format, depth, width, height, _xoffset, byte_order, _unit, _bit_order,
+     _pad, bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask, blue_mask, _bits_per_rgb,
+     _entries, ncolors) = struct.unpack(">20I", blob[:80])
+    if (pixmap_format, depth, bits_per_pixel) != (2, 24, 32) or \
+            (red_mask, green_mask, blue_mask) != (0xFF0000, 0xFF00, 0xFF) or bytes_per_line < 4 * width:
+        return None
+    start = header_size + 12 * ncolors
+    if len(blob) < start + bytes_per_line * height:
+        return None
+    if bytes_per_line == 4 * width:
+        pixels = blob[start:start + 4 * width * height]
+    else:
+        pixels = b"".join(blob[start + y * bytes_per_line:start + y * bytes_per_line + 4 * width]
+                          for y in range(height))
+    # Each pixel is one 32-bit word: B, G, R, unused in LSB-first order.
+    r, g, b = (2, 1, 0) if byte_order == 0 else (1, 2, 3)
+    rgb = bytearray(3 * width * height)
+    rgb[0::3] = pixels[r::4]
+    rgb[1::3] = pixels[g::4]
+    rgb[2::3] = pixels[b::4]
+    return Shot(width, height, bytes(rgb))
+
+
+def load_picture(path):
+    """Decodes any picture ImageMagick reads (the game's JPEGs) into a Shot."""
+    blob = subprocess.run([CONVERT, path, "-depth", "8", "ppm:-"], check=True,
+                          stdout=subprocess.PIPE).stdout
+    return parse_ppm(blob)
+
+
+def stretched_pixel(picture, x, y, width, height):
+    """The picture's colour at screen pixel (x, y) once stretched to width × height, nearest pixel."""
+    sx = (2 * x + 1) * picture.width // (2 * width)
+    sy = (2 * y + 1) * picture.height // (2 * height)
+    return picture.pixel(sx, sy)
+
+
+class Layout:
+    """Where the 28 × 21 maze lands on a screen: tile size and the maze's top-left pixel."""
+
+    COLS, ROWS = 28, 21
+
+    def __init__(self, width, height):
+        self.tile_size = max(16, min((width - 160) // self.COLS, (height - 160) // self.ROWS))
+        self.offset_x = (width - self.tile_size * self.COLS) // 2
+        self.offset_y = (height - self.tile_size * self.ROWS) // 2 + 20
+
+    def origin(self, tx, ty):
+        """Top-left pixel of tile (tx, ty)."""
+        return self.offset_x + tx * self.tile_size, self.offset_y + ty * self.tile_size
+
+    def centre(self, tx, ty):
+        """Centre pixel of tile (tx, ty), where its cheesecake sits."""
+        x, y = self.origin(tx, ty)
+        return x + self.tile_size // 2, y + self.tile_size // 2
