@@ -23,7 +23,8 @@ never wrong.
 Pieces:
 - `Xvfb(width, height)`: a private X server on a free display, with input
   (`key`, `type`, `keydown`, `keyup`, `hold`, `mousemove`, `click`) and
-  `screenshot()` / `screenshot_when(predicate)`; killed when the block ends.
+  `screenshot()` / `screenshot_when(predicate)`, or `grab()` now and
+  `decode_xwd` later; killed when the block ends.
 - `Game(binary, assets, xvfb, omit=(), audio="disk")`: the game started in a
   fresh copy of the assets (minus the files named in `omit`), its output and
   its disk-audio recording kept in that directory; killed if still running
@@ -52,8 +53,8 @@ import time
 
 # Re-exported, so that a test needs only this module.
 from pictures import (BG, BLACK, CONVERT, CYAN, FLOOR, HOT_PINK, LILAC, MINT, ORANGE, PINK, RED,
-                      WALL, WALL_HIGHLIGHT, WHITE, YELLOW, Layout, Shot, load_picture, parse_ppm, parse_xwd,
-                      stretched_pixel)
+                      WALL, WALL_HIGHLIGHT, WHITE, YELLOW, Layout, Shot, decode_xwd, load_picture, parse_ppm,
+                      parse_xwd, stretched_pixel)
 
 # Timeouts, in seconds, for things that take a fraction of a second on an
 # idle machine. Only a failure waits them out.
@@ -210,18 +211,15 @@ class Xvfb:
                 self.process.wait()
         self.process = None
 
+    def grab(self):
+        """The whole screen as xwd writes it, for `decode_xwd` to decode later."""
+        return subprocess.run(["xwd", "-root", "-silent", "-display", self.display],
+                              stdout=subprocess.PIPE, check=True).stdout
+
     def screenshot(self):
         """The whole screen as a Shot; also kept as `last_shot`."""
-        blob = subprocess.run(["xwd", "-root", "-silent", "-display", self.display],
-                              stdout=subprocess.PIPE, check=True).stdout
-        # Decoding here takes a fraction of ImageMagick's time, which keeps
-        # screenshots close together; anything unusual still goes through it.
-        shot = parse_xwd(blob)
-        if shot is None:
-            shot = parse_ppm(subprocess.run([CONVERT, "xwd:-", "-depth", "8", "ppm:-"], input=blob,
-                                            stdout=subprocess.PIPE, check=True).stdout)
-        self.last_shot = shot
-        return shot
+        self.last_shot = decode_xwd(self.grab())
+        return self.last_shot
 
     def screenshot_when(self, predicate, timeout=SHOT_TIMEOUT):
         """Takes screenshots until predicate(shot) holds or timeout seconds pass; returns the last one."""
@@ -232,7 +230,7 @@ class Xvfb:
             shot = self.screenshot()
             return predicate(shot)
 
-        wait_until(matches, timeout, interval=0)
+        wait_until(matches, timeout, interval=0.02)
         return shot
 
     def xdotool(self, *args):
@@ -436,7 +434,7 @@ class Game:
 
 
 def audio_rms(path, start, length):
-    """RMS level, 0 to 1, of all channels of a raw s16le stereo 44.1 kHz recording over [start, start + length) seconds."""
+    """RMS level, 0 to 1, of all channels of a raw s16le stereo 44.1 kHz recording over [start, start + length) s."""
     first = int(start * AUDIO_RATE) * AUDIO_FRAME_BYTES
     size = int(length * AUDIO_RATE) * AUDIO_FRAME_BYTES
     with open(path, "rb") as f:

@@ -43,12 +43,18 @@ class Shot:
     def count(self, colour, left, top, width, height):
         """How many pixels of the rectangle have exactly this colour."""
         wanted = bytes(colour)
+        first, end = max(0, left), min(self.width, left + width)
         n = 0
         for y in range(max(0, top), min(self.height, top + height)):
-            row = self.data[3 * (y * self.width):3 * ((y + 1) * self.width)]
-            for x in range(max(0, left), min(self.width, left + width)):
-                if row[3 * x:3 * x + 3] == wanted:
+            row = self.data[3 * (y * self.width + first):3 * (y * self.width + end)] if end > first else b""
+            # A match may straddle two pixels; only those at a pixel's start count.
+            i = row.find(wanted)
+            while i >= 0:
+                if i % 3 == 0:
                     n += 1
+                    i = row.find(wanted, i + 3)
+                else:
+                    i = row.find(wanted, i + 1)
         return n
 
     def save(self, path):
@@ -107,6 +113,15 @@ def parse_xwd(blob):
     rgb[1::3] = pixels[g::4]
     rgb[2::3] = pixels[b::4]
     return Shot(width, height, bytes(rgb))
+
+
+def decode_xwd(blob):
+    """Decodes xwd's output into a Shot: most in-process, which takes a fraction of ImageMagick's time."""
+    shot = parse_xwd(blob)
+    if shot is None:
+        shot = parse_ppm(subprocess.run([CONVERT, "xwd:-", "-depth", "8", "ppm:-"], input=blob,
+                                        stdout=subprocess.PIPE, check=True).stdout)
+    return shot
 
 
 def load_picture(path):

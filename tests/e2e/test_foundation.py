@@ -149,9 +149,12 @@ BLOCK = 0.01         # seconds per block when looking for the onset
 ONSET_RMS = 0.01
 
 
-def music_level(omit):
-    """(onset, RMS): where the recording first sounds within ONSET_WITHIN s (None if it stays quiet), and
-    the level of LISTEN s from there, or from 50 ms in when quiet; RMS None if the recording never gets that long."""
+def music_level(omit, sounds):
+    """Checks the recording: music from its first ONSET_WITHIN s on if sounds, else silence throughout.
+
+    The onset is the first BLOCK above ONSET_RMS; the level is measured over
+    LISTEN s from there, or from 50 ms in when nothing sounds.
+    """
     with h.game_on_screen(binary, assets, 640, 480, omit=omit, audio="disk") as (x, game):
         started = time.monotonic()
         onset, level = None, None
@@ -161,9 +164,14 @@ def music_level(omit):
                           if h.audio_rms(game.audio_path, i * BLOCK, BLOCK) > ONSET_RMS), None)
             level = game.audio_rms(0.05 if onset is None else onset, LISTEN)
         checks.check(game.running(), f"the game still runs after {time.monotonic() - started:.1f} s of sound")
+        if sounds:
+            checks.check(onset is not None and level > 0.03, "the music sounds from the first menu frame",
+                         f"onset {onset} s into the recording, RMS {level} over {LISTEN} s from there")
+        else:
+            checks.check(level is not None and onset is None and level < 0.001,
+                         f"without {', '.join(omit)} the game is silent", f"onset {onset}, RMS {level}")
         x.key("Escape")
         game.wait()
-        return onset, level
 
 
 for view in PLAY_VIEWS:
@@ -174,11 +182,7 @@ missing_picture("bg.jpg", "bg.jpg")
 missing_picture(None, "ico.jpg")
 audio_device_failure()
 
-onset, level = music_level([])
-checks.check(onset is not None and level > 0.03, "the music sounds from the first menu frame",
-             f"onset {onset} s into the recording, RMS {level} over {LISTEN} s from there")
-onset, level = music_level(["beep.wav"])
-checks.check(level is not None and onset is None and level < 0.001, "without beep.wav the game is silent",
-             f"onset {onset}, RMS {level}")
+music_level([], sounds=True)
+music_level(["beep.wav"], sounds=False)
 
 checks.done()

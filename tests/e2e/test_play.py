@@ -131,8 +131,9 @@ def frames_apart(a, b, layout):
 def standing_still(x, layout, near, r):
     """Screenshots until two of different frames show her head at the same place.
 
-    Returns (earlier shot, later shot, her centre in each); the centres
-    differ, or one is None, if that never happens within the timeout.
+    Returns (the later shot, her centre in the earlier, her centre in the
+    later); the centres differ, or the later is None, if that never happens
+    within the timeout.
     """
     last = {"shot": x.screenshot()}
     last["head"] = find_head(last["shot"], *near, r)
@@ -144,12 +145,12 @@ def standing_still(x, layout, near, r):
         if not frames_apart(last["shot"], shot, layout):
             return False
         head = find_head(shot, *near, r)
-        pair = (last["shot"], shot, last["head"], head)
+        pair = (shot, last["head"], head)
         last["shot"], last["head"] = shot, head
-        return head is not None and pair[2] == head
+        return head is not None and pair[1] == head
 
-    h.wait_until(agree, h.SHOT_TIMEOUT, interval=0.05)
-    return pair or (last["shot"], last["shot"], last["head"], None)
+    h.wait_until(agree, h.SHOT_TIMEOUT, interval=0.02)
+    return pair or (last["shot"], last["head"], None)
 
 
 def walk_left_to_the_wall(x, layout, name, first):
@@ -171,7 +172,7 @@ def walk_left_to_the_wall(x, layout, name, first):
     # and a busy machine can make one frame long, so anywhere in tile 13.
     row = tile_to_pix(layout, 13.5, 18.5)
     lo, hi = layout.origin(13, 18)[0], layout.origin(14, 18)[0] - 1
-    earlier, shot, before, found = standing_still(x, layout, row, r)
+    shot, before, found = standing_still(x, layout, row, r)
     if not checks.check(found is not None, f"{name}: her head shows near {row}", f"head radius {r}"):
         return shot, None
     px, py = found
@@ -264,13 +265,18 @@ def wall_samples(layout):
 
 
 def victory_shots(x, won, count, timeout=h.SHOT_TIMEOUT):
-    """The first count screenshots that show the victory screen, taken back to back from now."""
-    shots = []
+    """The first count screenshots that show the victory screen, taken back to back from now.
+
+    The first count are grabbed before any is decoded, so that they lie as
+    close together as the X server allows; if some were too early, more follow.
+    """
+    shots = [shot for shot in map(h.decode_xwd, [x.grab() for _ in range(count)]) if won(shot)]
 
     def enough():
-        shot = x.screenshot()
-        if won(shot):
-            shots.append(shot)
+        if len(shots) < count:
+            shot = x.screenshot()
+            if won(shot):
+                shots.append(shot)
         return len(shots) >= count
 
     h.wait_until(enough, timeout, interval=0)
@@ -288,7 +294,7 @@ def stands_still(x, layout, timeout=h.SHOT_TIMEOUT):
         previous, last["shot"] = last["shot"], shot
         return shot if not changes_outside(previous, shot, mega_tiles(layout)) else None
 
-    return h.wait_until(still, timeout, interval=0)
+    return h.wait_until(still, timeout, interval=0.02)
 
 
 def cheat_then_play_again(x, game, layout, width, height, first_play):
