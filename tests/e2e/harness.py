@@ -21,15 +21,17 @@ that only a failure uses up: a slow or busy machine makes the tests slower,
 never wrong.
 
 Pieces:
-- `Xvfb(width, height)`: a private X server on a free display, with input
-  (`key`, `type`, `keydown`, `keyup`, `hold`, `mousemove`, `click`) and
-  `screenshot()` / `screenshot_when(predicate)`, or `grab()` now and
-  `decode_xwd` later; killed when the block ends.
+- From `xserver`: `wait_until`, and `Xvfb(width, height)`, a private X
+  server on a free display, with input (`key`, `type`, `keydown`, `keyup`,
+  `hold`, `mousemove`, `click`) and `screenshot()` /
+  `screenshot_when(predicate)`, or `grab()` now and `decode_xwd` later;
+  killed when the block ends. Its log names every client connection.
 - `Game(binary, assets, xvfb, omit=(), audio="disk")`: the game started in a
   fresh copy of the assets (minus the files named in `omit`), its output and
   its disk-audio recording kept in that directory; killed if still running
   when the block ends. The directory is deleted afterwards unless a check
-  failed meanwhile: then it is kept, with the last screenshot, and named.
+  failed meanwhile: then it is kept, with the last screenshot and the X
+  server's log, and named.
 - From `pictures`: the colours; `Shot`, an RGB picture with `pixel(x, y)`;
   `load_picture(file)`, which decodes a JPEG through ImageMagick;
   `stretched_pixel`, which tells which picture pixel a nearest-pixel stretch
@@ -55,12 +57,12 @@ import time
 from pictures import (BG, BLACK, CONVERT, CYAN, FLOOR, HOT_PINK, LILAC, MINT, ORANGE, PINK, RED,
                       WALL, WALL_HIGHLIGHT, WHITE, YELLOW, Layout, Shot, decode_xwd, load_picture, parse_ppm,
                       parse_xwd, stretched_pixel)
+from xserver import SHOT_TIMEOUT, Xvfb, wait_until
 
 # Timeouts, in seconds, for things that take a fraction of a second on an
 # idle machine. Only a failure waits them out.
 WINDOW_TIMEOUT = 40     # from start to a visible window
 FOCUS_TIMEOUT = 20      # from the window showing to its keyboard focus
-SHOT_TIMEOUT = 20       # for the screen to show what a key or click leads to
 QUIT_TIMEOUT = 20       # for the process to end after a quit
 AUDIO_TIMEOUT = 40      # for the disk audio driver to record a span
 
@@ -82,16 +84,6 @@ def arguments():
     if len(sys.argv) != 3:
         sys.exit(f"usage: {sys.argv[0]} <plumtide-binary> <assets-dir>")
     return os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-
-
-def wait_until(predicate, timeout, interval=0.05):
-    """Calls predicate until it returns something true or timeout seconds pass; returns its last result."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = predicate()
-        if result or time.monotonic() >= deadline:
-            return result
-        time.sleep(interval)
 
 
 class Checks:
@@ -143,148 +135,6 @@ class Checks:
         sys.exit(1 if self.failures else 0)
 
 
-def _free_display(first=91, last=160):
-    for n in range(first, last):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            yield n
-
-
-class Xvfb:
-    """A private X server of width × height × 24 on a free display, stopped when the block ends."""
-
-    def __init__(self, width, height):
-        self.width = width
-        self.height = height
-        self.display = None
-        self.process = None
-        self.last_shot = None
-
-    @property
-    def env(self):
-        """A copy of the environment that points X clients at this server."""
-        env = dict(os.environ)
-        env["DISPLAY"] = self.display
-        return env
-
-    def __enter__(self):
-        for n in _free_display():
-            process = subprocess.Popen(
-                ["Xvfb", f":{n}", "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.display = f":{n}"
-            self.process = process
-            if wait_until(lambda: process.poll() is not None or self._answers(), 30):
-                if process.poll() is None:
-                    return self
-            # Another server took the number first, or this one died: try the next.
-            self._stop()
-        raise RuntimeError("no free X display")
-
-    def __exit__(self, *exc):
-        self._stop()
-        return False
-
-    def _answers(self):
-        n = self.display[1:]
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return False
-        # The lock names the server that owns the display, which may be
-        # another test's that started at the same moment.
-        try:
-            with open(f"/tmp/.X{n}-lock") as lock:
-                if int(lock.read().strip() or 0) != self.process.pid:
-                    return False
-        except (OSError, ValueError):
-            return False
-        if shutil.which("xdpyinfo") is None:
-            return True
-        return subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0
-
-    def _stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.process = None
-
-    def grab(self):
-        """The whole screen as xwd writes it, for `decode_xwd` to decode later."""
-        return subprocess.run(["xwd", "-root", "-silent", "-display", self.display],
-                              stdout=subprocess.PIPE, check=True).stdout
-
-    def screenshot(self):
-        """The whole screen as a Shot; also kept as `last_shot`."""
-        self.last_shot = decode_xwd(self.grab())
-        return self.last_shot
-
-    def screenshot_when(self, predicate, timeout=SHOT_TIMEOUT):
-        """Takes screenshots until predicate(shot) holds or timeout seconds pass; returns the last one."""
-        shot = None
-
-        def matches():
-            nonlocal shot
-            shot = self.screenshot()
-            return predicate(shot)
-
-        wait_until(matches, timeout, interval=0.02)
-        return shot
-
-    def xdotool(self, *args):
-        """Runs xdotool with these arguments on this display."""
-        subprocess.run(["xdotool", *args], env=self.env, check=True)
-
-    def key(self, *names):
-        """Presses and releases each key in turn (X key names: Return, Escape, Left, p, space)."""
-        self.xdotool("key", *names)
-
-    def type(self, text):
-        """Types the text character by character."""
-        self.xdotool("type", "--delay", "30", text)
-
-    def keydown(self, name):
-        self.xdotool("keydown", name)
-
-    def keyup(self, name):
-        self.xdotool("keyup", name)
-
-    def hold(self, name, seconds):
-        """Holds a key down for about that many seconds."""
-        self.keydown(name)
-        try:
-            time.sleep(seconds)
-        finally:
-            self.keyup(name)
-
-    def mousemove(self, x, y):
-        self.xdotool("mousemove", str(x), str(y))
-
-    def click(self, x, y, button=1):
-        """Moves the pointer to (x, y) and clicks the button (1 left, 2 middle, 3 right, 4/5 wheel)."""
-        self.xdotool("mousemove", str(x), str(y), "click", str(button))
-
-    def _query(self, *args):
-        """xdotool's output lines, or None when it fails (nothing found, or no answer it can give)."""
-        result = subprocess.run(["xdotool", *args], env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, text=True)
-        lines = result.stdout.split()
-        return lines if result.returncode == 0 and lines else None
-
-    def windows(self, pid=None, name="Plumtide", visible=True):
-        """Ids of the windows of that process (by its _NET_WM_PID), else of those whose title contains name."""
-        only = ["--onlyvisible"] if visible else []
-        found = self._query("search", *only, "--pid", str(pid)) if pid is not None else None
-        return found or self._query("search", *only, "--name", name) or []
-
-    def focus(self):
-        """The id of the window with the keyboard focus, or None when xdotool cannot tell."""
-        found = self._query("getwindowfocus")
-        return found[0] if found else None
-
-
 class Game:
     """The game binary started in a fresh copy of the assets.
 
@@ -316,7 +166,12 @@ class Game:
                 if name not in self.omit:
                     shutil.copy(os.path.join(self.assets, name), self.dir)
         env = dict(self.xvfb.env if self.xvfb else os.environ)
-        env.pop("SDL_VIDEODRIVER", None)
+        # X alone: should the server not take the game's connection, SDL
+        # would go on to another driver and run without a window.
+        if self.xvfb is not None:
+            env["SDL_VIDEODRIVER"] = "x11"
+        else:
+            env.pop("SDL_VIDEODRIVER", None)
         env["SDL_AUDIODRIVER"] = self.audio
         if self.audio == "disk":
             env["SDL_DISKAUDIOFILE"] = self.audio_path
@@ -337,8 +192,11 @@ class Game:
         if exc[0] is None and not failed:
             shutil.rmtree(self.dir, ignore_errors=True)
             return False
-        if self.xvfb is not None and self.xvfb.last_shot is not None:
-            self.xvfb.last_shot.save(os.path.join(self.dir, "last-shot.ppm"))
+        if self.xvfb is not None:
+            if self.xvfb.last_shot is not None:
+                self.xvfb.last_shot.save(os.path.join(self.dir, "last-shot.ppm"))
+            with open(os.path.join(self.dir, "xvfb.log"), "w") as f:
+                f.write(self.xvfb.log())
         why = "an exception" if exc[0] is not None else "a failed check"
         copied = set(os.listdir(self.assets)) if self.assets is not None else set()
         made = sorted(set(os.listdir(self.dir)) - copied)
@@ -355,6 +213,22 @@ class Game:
         except subprocess.TimeoutExpired:
             return None
 
+    def _connections(self):
+        """What tells whether the game reached the X server: its sockets, the server's log and answer."""
+        try:
+            links = [os.readlink(f"/proc/{self.process.pid}/fd/{fd}")
+                     for fd in os.listdir(f"/proc/{self.process.pid}/fd")]
+        except OSError:
+            links = []
+        sockets = sum(link.startswith("socket:") for link in links)
+        log = self.xvfb.log().splitlines()
+        connected = sum(f"pid={self.process.pid} " in line for line in log)
+        other = " | ".join(line for line in log if line.strip() and not line.startswith("AUDIT:"))[-300:]
+        answers = self.xvfb._answers()
+        return (f"the game holds {sockets} sockets and connected {connected} times by the server's log; "
+                f"the server {'answers' if answers else 'does not answer'} on {self.xvfb.display}"
+                + (f"; it wrote: {other}" if other else ""))
+
     def _ended(self):
         return f"the game ended with status {self.process.returncode} after {self._since():.1f} s"
 
@@ -369,12 +243,12 @@ class Game:
         pid = self.process.pid
         shown = wait_until(lambda: not self.running() or self.xvfb.windows(pid), timeout, 0.05)
         if not self.running():
-            self.window_note = self._ended()
+            self.window_note = f"{self._ended()}; {self._connections()}"
             return False
         if not shown:
             hidden = self.xvfb.windows(pid, visible=False)
             self.window_note = (f"no visible window after {self._since():.1f} s, the game still runs; "
-                                f"its windows, shown or not: {hidden or 'none'}")
+                                f"its windows, shown or not: {hidden or 'none'}; {self._connections()}")
             return False
         shown_at = self._since()
         ids = set(shown)
