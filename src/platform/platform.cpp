@@ -111,6 +111,13 @@ Platform::Platform() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         throw StartupError(std::string("cannot start SDL: ") + SDL_GetError());
     }
+    // Without a display SDL falls back to a video driver that shows nothing;
+    // the game would then run unseen. Only an explicit choice may pick one.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_Quit();
+        throw StartupError("cannot open a display: no screen to show the game on");
+    }
     if (TTF_Init() != 0) {
         const std::string why = TTF_GetError();
         SDL_Quit();

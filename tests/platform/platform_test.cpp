@@ -65,6 +65,24 @@ TEST_F(DummyVideo, StartFailureIsAStartupError) {
     EXPECT_EQ(SDL_WasInit(0), 0u) << "a failed start leaves SDL running";
 }
 
+// With no display and no driver asked for, SDL would settle for one that
+// shows nothing; the game must refuse to start unseen.
+TEST(NoDisplay, StartFailsRatherThanRunUnseen) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string saved_driver = driver ? driver : "", saved_display = display ? display : "",
+                      saved_wayland = wayland ? wayland : "";
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_THROW(Platform(), StartupError);
+    if (driver) setenv("SDL_VIDEODRIVER", saved_driver.c_str(), 1);
+    if (display) setenv("DISPLAY", saved_display.c_str(), 1);
+    if (wayland) setenv("WAYLAND_DISPLAY", saved_wayland.c_str(), 1);
+    EXPECT_EQ(SDL_WasInit(0), 0u) << "a failed start leaves SDL running";
+}
+
 TEST(Headless, ScreenIsAPlainBufferOfTheAskedSize) {
     Platform p(Size{64, 48});
     Canvas screen = p.open_window(Size{64, 48});
