@@ -30,8 +30,8 @@ Pieces:
   fresh copy of the assets (minus the files named in `omit`), its output and
   its disk-audio recording kept in that directory; killed if still running
   when the block ends. The directory is deleted afterwards unless a check
-  failed meanwhile: then it is kept, with the last screenshot and the X
-  server's log, and named.
+  failed meanwhile: then it is kept, with the screenshots of each failure,
+  the last screenshot and the X server's log, and named.
 - From `pictures`: the colours; `Shot`, an RGB picture with `pixel(x, y)`;
   `load_picture(file)`, which decodes a JPEG through ImageMagick;
   `stretched_pixel`, which tells which picture pixel a nearest-pixel stretch
@@ -92,17 +92,27 @@ class Checks:
     # Failures of every Checks in this process: a Game compares it at its
     # start and end to know whether to keep its directory.
     failed_in_process = 0
+    # The Game running now, whose directory gets the screenshots of a failure.
+    running_game = None
 
     def __init__(self):
         self.failures = 0
         self.count = 0
 
-    def check(self, ok, what, detail=""):
-        """Records one check; returns ok so that a caller can skip what depends on it."""
+    def check(self, ok, what, detail="", shots=()):
+        """Records one check; returns ok so that a caller can skip what depends on it.
+
+        On failure the latest screenshot and the shots given are saved in
+        the running game's directory as fail-<check number>-<n>.ppm.
+        """
         self.count += 1
         if not ok:
             self.failures += 1
             Checks.failed_in_process += 1
+            game = Checks.running_game
+            if game is not None and game.xvfb is not None:
+                for n, shot in enumerate([game.xvfb.last_shot, *shots]):
+                    game.keep(shot, f"fail-{self.count:03d}-{n}.ppm")
         suffix = f" ({detail})" if detail else ""
         print(f"{'ok  ' if ok else 'FAIL'} {what}{suffix}", flush=True)
         return bool(ok)
@@ -116,7 +126,7 @@ class Checks:
         got = shot.pixel(x, y)
         ok = all(abs(a - b) <= tolerance for a, b in zip(got, expected))
         within = f" ±{tolerance}" if tolerance else ""
-        return self.check(ok, f"{what} at ({x}, {y})", f"got {got}, want {expected}{within}")
+        return self.check(ok, f"{what} at ({x}, {y})", f"got {got}, want {expected}{within}", (shot,))
 
     def window_shows(self, game, what):
         """Checks that the game's window shows and takes the focus; on failure prints the game's stderr."""
@@ -153,6 +163,13 @@ class Game:
         self.started = None
         self.window_note = "not waited for"
         self._failed_before = 0
+        self._kept = []  # shots saved in the directory, so that none is saved twice
+
+    def keep(self, shot, name):
+        """Saves the shot in the game's directory under that name, unless it is None or already kept."""
+        if shot is not None and not any(kept is shot for kept in self._kept):
+            self._kept.append(shot)
+            shot.save(os.path.join(self.dir, name))
 
     @property
     def audio_path(self):
@@ -160,6 +177,7 @@ class Game:
 
     def __enter__(self):
         self._failed_before = Checks.failed_in_process
+        Checks.running_game = self
         self.dir = tempfile.mkdtemp(prefix="plumtide-e2e-")
         if self.assets is not None:
             for name in sorted(os.listdir(self.assets)):
@@ -188,13 +206,13 @@ class Game:
             self.process.wait()
         self._out.close()
         self._err.close()
+        Checks.running_game = None
         failed = Checks.failed_in_process > self._failed_before
         if exc[0] is None and not failed:
             shutil.rmtree(self.dir, ignore_errors=True)
             return False
         if self.xvfb is not None:
-            if self.xvfb.last_shot is not None:
-                self.xvfb.last_shot.save(os.path.join(self.dir, "last-shot.ppm"))
+            self.keep(self.xvfb.last_shot, "last-shot.ppm")
             with open(os.path.join(self.dir, "xvfb.log"), "w") as f:
                 f.write(self.xvfb.log())
         why = "an exception" if exc[0] is not None else "a failed check"

@@ -110,6 +110,18 @@ def region_bytes(shot, left, top, width, height):
                     for y in range(top, top + height))
 
 
+def hud_text(shot, layout):
+    """Where the status line's solid WHITE pixels are, one byte per pixel of its strip.
+
+    The text is drawn over the ghosts, and a ghost that has drifted above
+    the maze shows around it; only the glyphs' solid pixels are the same
+    whatever lies under them (a ghost's eyes are pure white, not WHITE).
+    """
+    white = bytes(h.WHITE)
+    strip = region_bytes(shot, *hud_region(layout))
+    return bytes(strip[i:i + 3] == white for i in range(0, len(strip), 3))
+
+
 def wait_for_play(x, layout):
     """The first play frame: tile (0, 0) is a wall and the heroine stands on the start tile."""
     start = tile_to_pix(layout, 14.5, 18.5)
@@ -192,8 +204,8 @@ def walk_left_to_the_wall(x, layout, name, first):
     right = layout.origin(15, 18)[0]
     checks.equal(shot.count(h.LILAC, left, py - r, right - left, 2 * r + 1), 0,
                  f"{name}: no head left on the start tile, columns {left}..{right - 1}")
-    checks.check(region_bytes(shot, *hud_region(layout)) == region_bytes(first, *hud_region(layout)),
-                 f"{name}: the status line is unchanged (no life lost, nothing eaten)")
+    checks.check(hud_text(shot, layout) == hud_text(first, layout),
+                 f"{name}: the status line is unchanged (no life lost, nothing eaten)", shots=(shot, first))
     return shot, found
 
 
@@ -300,12 +312,12 @@ def stands_still(x, layout, timeout=h.SHOT_TIMEOUT):
 def cheat_then_play_again(x, game, layout, width, height, first_play):
     cx = width // 2
     headline = (cx - 400, height // 3 - 40, 800, 80)
-    hud = hud_region(layout)
+    hud = hud_text(first_play, layout)
     # Up from where she stands eats the cheesecake of (13, 17) before the cheat.
     cherry = (layout.centre(13, 17)[0], layout.centre(13, 17)[1] - 3)
 
     def has_eaten(shot):
-        return region_bytes(shot, *hud) != region_bytes(first_play, *hud) and shot.pixel(*cherry) != h.RED
+        return hud_text(shot, layout) != hud and shot.pixel(*cherry) != h.RED
 
     began = time.monotonic()
     x.keydown("Up")
@@ -316,8 +328,8 @@ def cheat_then_play_again(x, game, layout, width, height, first_play):
         x.keyup("Up")
     checks.check(playing.pixel(*cherry) != h.RED, "Up eats the cheesecake of (13, 17)",
                  f"cherry pixel {cherry} is {playing.pixel(*cherry)}")
-    checks.check(region_bytes(playing, *hud) != region_bytes(first_play, *hud),
-                 "the status line changes once she has eaten")
+    checks.check(hud_text(playing, layout) != hud,
+                 "the status line changes once she has eaten", shots=(playing, first_play))
     yellow_before = playing.count(h.YELLOW, *headline)
 
     def won(shot):
@@ -352,7 +364,8 @@ def cheat_then_play_again(x, game, layout, width, height, first_play):
               for b in bursts]
     checks.check(any(total >= CONFETTI_MIN for total, _ in counts),
                  f"confetti falls in the first victory frames (at least {CONFETTI_MIN} pixels in one of them)",
-                 "; ".join(f"{total} confetti pixels, {upper} over the maze's upper half" for total, upper in counts))
+                 "; ".join(f"{total} confetti pixels, {upper} over the maze's upper half" for total, upper in counts),
+                 shots=(*bursts, settled))
     checks.check(won(settled), "the headline stays once the confetti is gone")
 
     x.key("r")
@@ -362,7 +375,7 @@ def cheat_then_play_again(x, game, layout, width, height, first_play):
     def reset(shot):
         return (shot.count(h.YELLOW, *headline) < yellow_before + 200 and shot.pixel(*small) == h.PINK
                 and shot.pixel(small[0], small[1] - 3) == h.RED and shot.pixel(*cherry) == h.RED
-                and region_bytes(shot, *hud) == region_bytes(first_play, *hud) and shot.pixel(*start) == h.LILAC)
+                and hud_text(shot, layout) == hud and shot.pixel(*start) == h.LILAC)
 
     # Play goes on at once: the first frame with all of it in place.
     again = x.screenshot_when(reset)
@@ -370,8 +383,8 @@ def cheat_then_play_again(x, game, layout, width, height, first_play):
     checks.colour(again, *small, h.PINK, "R: the small cheesecake of (1, 1) is drawn, icing")
     checks.colour(again, small[0], small[1] - 3, h.RED, "R: the small cheesecake of (1, 1) is drawn, cherry")
     checks.colour(again, *cherry, h.RED, "R: the eaten cheesecake of (13, 17) is back")
-    checks.check(region_bytes(again, *hud) == region_bytes(first_play, *hud),
-                 "R: the status line reads as at the first start (score, lives, full board)")
+    checks.check(hud_text(again, layout) == hud,
+                 "R: the status line reads as at the first start (score, lives, full board)", shots=(again, first_play))
     checks.colour(again, *start, h.LILAC, "R: she is back on the start tile")
     x.key("Escape")
     checks.equal(game.wait(), 0, "Escape quits with status 0")
