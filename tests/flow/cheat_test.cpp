@@ -104,14 +104,8 @@ TEST_F(Cheat, CompletingInVictoryThrowsANewBurstAndPlaysTheWinAgain) {
     EXPECT_EQ(wins(), 2);
     ASSERT_EQ(game.confetti_parts.size(), 200u);
     // A fresh burst: every piece back over the upper half of the maze.
-    const Layout& l = game.layout;
-    for (const ConfettiParticle& p : game.confetti_parts) {
-        EXPECT_GE(p.x, l.offset_x);
-        EXPECT_LE(p.x, l.offset_x + l.maze_w);
-        EXPECT_GE(p.y, l.offset_y);
-        EXPECT_LE(p.y, l.offset_y + l.maze_h / 2.0);
-        EXPECT_GE(p.life, 1.0);
-    }
+    expect_fresh_burst_place(game);
+    for (const ConfettiParticle& p : game.confetti_parts) EXPECT_GE(p.life, 1.0);
 }
 
 TEST_F(Cheat, FromTheMenuBeforeAnyGameNothingIsReset) {

@@ -215,3 +215,15 @@ protected:
     HeadlessSetting setting;
     Game game{Size{1920, 1080}};
 };
+
+// Every piece of the confetti lies where a fresh burst starts: across the
+// maze's width and over its upper half.
+inline void expect_fresh_burst_place(const Game& game) {
+    const Layout& l = game.layout;
+    for (const ConfettiParticle& p : game.confetti_parts) {
+        EXPECT_GE(p.x, l.offset_x);
+        EXPECT_LE(p.x, l.offset_x + l.maze_w);
+        EXPECT_GE(p.y, l.offset_y);
+        EXPECT_LE(p.y, l.offset_y + l.maze_h / 2.0);
+    }
+}

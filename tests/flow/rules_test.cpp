@@ -347,13 +347,7 @@ TEST_F(RulesTest, EmptyBoardEndsInVictoryWithAFreshBurstAndTheWinCue) {
             continue;
         }
         ASSERT_EQ(game.confetti_parts.size(), 200u);
-        const Layout& l = game.layout;
-        for (const ConfettiParticle& p : game.confetti_parts) {
-            EXPECT_GE(p.x, l.offset_x);
-            EXPECT_LE(p.x, l.offset_x + l.maze_w);
-            EXPECT_GE(p.y, l.offset_y);
-            EXPECT_LE(p.y, l.offset_y + l.maze_h / 2.0);
-        }
+        expect_fresh_burst_place(game);
     }
 }
 
