@@ -2,19 +2,40 @@
 # Makes the game's nine data files in assets/ from nothing but ImageMagick and
 # sox: two JPEG pictures, six WAV effects and the looping MP3 music.
 #
-#   tools/make_assets.sh [output-dir]      (default: assets/ beside tools/)
+#   tools/make_assets.sh [output-dir]          (default: assets/ beside tools/)
+#   tools/make_assets.sh --icons [output-dir]  (default: packaging/icons/)
+#
+# The second form makes only the desktop's PNG icons, from assets/ico.jpg, in
+# hicolor's <size>x<size>/apps/ folders; it leaves the nine files alone.
 #
 # Every shape and note is computed here, so running it again gives the same
 # pictures and sounds. Needs imagemagick, sox and libsox-fmt-mp3.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-out=${1:-"$here/../assets"}
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
+
+# The name the desktop looks the icon up by: the application's id.
+icon_name=org.example.plumtide
+icon_sizes=(48 64 128 256)
 
 # /usr/local/bin/convert may be a wrapper; the real ImageMagick lives here.
 convert=/usr/bin/convert
+
+if [[ "${1:-}" == "--icons" ]]; then
+    out=${2:-"$here/../packaging/icons"}
+    for size in "${icon_sizes[@]}"; do
+        mkdir -p "$out/${size}x${size}/apps"
+        # Without the date chunks the PNGs come out the same on every run.
+        "$convert" "$here/../assets/ico.jpg" -resize "${size}x${size}" -strip \
+            -define png:exclude-chunks=date,time "$out/${size}x${size}/apps/$icon_name.png"
+    done
+    ls -lR "$out"
+    exit 0
+fi
+
+out=${1:-"$here/../assets"}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 rate=44100
 
 work=$(mktemp -d)

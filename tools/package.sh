@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the game and prints the path of the .deb:
+# a Release build without tests or benchmarks, with Debian's own compiler
+# and linker flags (hardening included), packed by CPack.
+#
+#   tools/package.sh [build-dir]      (default: build-package/)
+#
+# Needs what tools/setup.sh installs, and dpkg-dev.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-package}
+
+if ! command -v dpkg-shlibdeps >/dev/null || ! command -v dpkg-buildflags >/dev/null; then
+    echo "tools/package.sh: needs dpkg-dev (apt-get install dpkg-dev)" >&2
+    exit 1
+fi
+# CMake takes no CPPFLAGS of its own, so they join the compiler flags.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+export CXXFLAGS LDFLAGS
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLUMTIDE_TESTS=OFF -DPLUMTIDE_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >&2
+cmake --build "$build" -j"${JOBS:-$(nproc)}" >&2
+rm -f "$build"/package/*.deb
+(cd "$build" && cpack -G DEB >&2)
+ls "$PWD/$build"/package/*.deb
