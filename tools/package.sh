@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-package}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 
 if ! command -v dpkg-shlibdeps >/dev/null || ! command -v dpkg-buildflags >/dev/null; then
     echo "tools/package.sh: needs dpkg-dev (apt-get install dpkg-dev)" >&2
@@ -25,4 +27,4 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLUMTIDE_TESTS=OFF -DPLUMTID
 cmake --build "$build" -j"${JOBS:-$(nproc)}" >&2
 rm -f "$build"/package/*.deb
 (cd "$build" && cpack -G DEB >&2)
-ls "$PWD/$build"/package/*.deb
+ls "$build"/package/*.deb

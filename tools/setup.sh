@@ -8,6 +8,8 @@ packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2
           libsdl2-ttf-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick sox libsox-fmt-mp3 python3)
+    # The package test: building the .deb, its validators, and man for the manual.
+    packages+=(dpkg-dev lintian desktop-file-utils appstream man-db)
 fi
 
 missing=()

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite: unit tests, end-to-end
-# tests in a real X server, then the unit tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# tests in a real X server, the Debian package installed and started, then
+# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh --tests
 jobs=$(nproc)
 (cd build && ctest --output-on-failure -j"$jobs")
+
+# The Debian package, installed into this system and removed again (as root;
+# otherwise it says so and passes).
+python3 tests/package/test_package.py .
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLUMTIDE_SANITIZE=ON -DPLUMTIDE_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
