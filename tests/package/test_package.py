@@ -63,9 +63,9 @@ EXPECTED_FILES = {
 OWN_DIRECTORIES = ["/usr/libexec/plumtide", DATA_DIR, "/usr/share/doc/plumtide"]
 # Where an install could leave something behind: nothing in them may bear
 # the game's name once it is removed.
-LOOK_FOR_LEFTOVERS = ["/etc", "/usr/bin", "/usr/games", "/usr/libexec", "/usr/lib/plumtide", "/usr/share/applications",
-                      "/usr/share/icons", "/usr/share/metainfo", "/usr/share/man", "/usr/share/doc",
-                      "/usr/share/lintian", "/usr/share/plumtide", "/var/lib/dpkg/info"]
+LOOK_FOR_LEFTOVERS = ["/etc", "/usr/bin", "/usr/games", "/usr/libexec", "/usr/lib/plumtide",
+                      "/usr/share/applications", "/usr/share/icons", "/usr/share/metainfo", "/usr/share/man",
+                      "/usr/share/doc", "/usr/share/lintian", "/usr/share/plumtide", "/var/lib/dpkg/info"]
 # The desktop's icon cache, which dpkg's trigger rewrites on install and removal.
 ICON_CACHE = "/usr/share/icons/hicolor/icon-theme.cache"
 
@@ -176,6 +176,14 @@ class Package:
         folders = {os.path.dirname(path) for path in EXPECTED_FILES}
         needed = {f for folder in folders for f in ancestors(folder)}
         self.checks.equal(sorted(directories - needed), [], "no folder beyond those of the files")
+
+    def versions(self):
+        """The package's version is also the metainfo's newest release."""
+        status, version = run("dpkg-deb", "-f", self.deb, "Version")
+        with open(os.path.join(self.source, "packaging", f"{APP_ID}.metainfo.xml"), encoding="utf-8") as f:
+            release = re.search(r'<release version="([^"]+)"', f.read())
+        self.checks.equal(release.group(1) if release else None, version.strip(),
+                          "the metainfo's newest release is the package's version")
 
     def lintian(self):
         """lintian reports nothing, down to its informational, pedantic and experimental tags.
@@ -400,6 +408,7 @@ def main():
     package = Package(source, checks)
     if package.build():
         package.contents()
+        package.versions()
         package.lintian()
         check_prefix(package.build_dir, source, checks)
         if os.geteuid() == 0:
