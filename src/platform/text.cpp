@@ -258,6 +258,14 @@ Layer render_text(const Font& font, std::string_view text, Rgb color) {
     if (text.empty()) return Layer(0, line_height);
     const SDL_Color ink{color.r, color.g, color.b, 255};
 
+    // Most text the main font draws whole, as SDL_ttf renders it.
+    bool whole = true;
+    for (std::size_t i = 0; i < text.size() && whole;) whole = font.handle_for(next_char(text, i)) == main;
+    if (whole) {
+        SurfacePtr rendered = render_run(main, std::string(text), ink);
+        return rendered ? to_layer(rendered.get()) : Layer(0, line_height);
+    }
+
     // Stretches of the text that one font draws.
     std::vector<std::pair<TTF_Font*, std::string>> runs;
     for (std::size_t i = 0; i < text.size();) {
@@ -265,10 +273,6 @@ Layer render_text(const Font& font, std::string_view text, Rgb color) {
         TTF_Font* f = font.handle_for(next_char(text, i));
         if (runs.empty() || runs.back().first != f) runs.emplace_back(f, std::string());
         runs.back().second.append(text.substr(start, i - start));
-    }
-    if (runs.size() == 1 && runs[0].first == main) {
-        SurfacePtr rendered = render_run(main, runs[0].second, ink);
-        return rendered ? to_layer(rendered.get()) : Layer(0, line_height);
     }
 
     // Each stretch on the main font's baseline, side by side; another font's
