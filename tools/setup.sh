@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-          libsdl2-ttf-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core)
+          libsdl2-ttf-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core fonts-symbola)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick sox libsox-fmt-mp3 python3)
     # The package test: building the .deb, its validators, and man for the manual.

@@ -29,9 +29,9 @@ Game::Game(std::optional<Size> headless)
     WIDTH = desktop.width;
     HEIGHT = desktop.height;
     screen = platform.open_window(desktop);
-    font = Font("verdana", 22, false);
-    big = Font("verdana", 40, true);
-    huge = Font("verdana", 64, true);
+    font = Font("verdana", scaled_to_height(22, HEIGHT), false);
+    big = Font("verdana", scaled_to_height(40, HEIGHT), true);
+    huge = Font("verdana", scaled_to_height(64, HEIGHT), true);
     cols = COLS;
     rows = ROWS;
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
@@ -47,6 +47,7 @@ Game::Game(std::optional<Size> headless)
     // state, confetti_parts, mode_timer and ghost_mode start as declared.
     load_sounds();
     make_buttons();
+    make_texts();
 }
 
 void Game::load_sounds() {
@@ -67,7 +68,9 @@ void Game::load_sounds() {
 }
 
 void Game::make_buttons() {
-    auto centre = [this](int dy) { return Point{double(WIDTH / 2), double(HEIGHT / 2 + dy)}; };
+    auto centre = [this](int dy) {
+        return Point{double(WIDTH / 2), double(HEIGHT / 2 + scaled_to_height(dy, HEIGHT))};
+    };
     auto button = [&](const char* label, int dy, Rgb hover, void (Game::*action)()) {
         return Button(label, big, centre(dy), palette::WHITE, hover, [this, action] { (this->*action)(); });
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "render/confetti.h"
 #include "render/layout.h"
 #include "render/sprites.h"
+#include "render/text_layout.h"
 #include "world/grid.h"
 #include "world/player.h"
 #include "world/random.h"
@@ -103,6 +105,10 @@ public:
     GhostMode ghost_mode = GhostMode::Scatter;
     std::optional<Sound> s_eat, s_power, s_ghost, s_hit, s_win, s_click;
     std::vector<Button> menu_buttons, pause_buttons, gameover_buttons, victory_buttons;
+    // The lines of text each screen shows, in drawing order; placed at setup.
+    std::vector<TextLine> menu_texts, pause_texts, gameover_texts, victory_texts;
+    // Smaller fonts for the lines that would run wider than the screen.
+    std::deque<Font> fitted_fonts;
     // Code points, so the cut to the last 20 never splits a character.
     std::u32string cheat_buffer;
     std::optional<TileSet> initial_pellets, initial_power_pellets;
@@ -114,6 +120,7 @@ private:
     explicit Game(std::optional<Size> headless);
     void load_sounds();
     void make_buttons();
+    void make_texts();
     void cheat_step(const std::string& text);
     const std::vector<Button>* buttons_of(ScreenState s) const;
 };

@@ -1,4 +1,9 @@
-// Composing one frame.
+// Composing one frame, and the screens' lines of text.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "flow/flow_constants.h"
 #include "flow/game.h"
@@ -12,6 +17,27 @@ constexpr const char* CREDIT = "Made with love, cheesecake and far too many ghos
 constexpr const char* SIGNATURE = "Every last crumb is yours. With love, the Plumtide crew";
 }  // namespace
 
+void Game::make_texts() {
+    const int cx = WIDTH / 2;
+    auto line = [&](std::vector<TextLine>& set, std::string text, const Font& f, Rgb color, int y) {
+        const Font* chosen = &f;
+        if (std::optional<Font> smaller = fitted_font(f, text, WIDTH)) {
+            fitted_fonts.push_back(std::move(*smaller));
+            chosen = &fitted_fonts.back();
+        }
+        set.push_back({std::move(text), chosen, color, cx, y});
+    };
+    auto s = [this](int offset) { return scaled_to_height(offset, HEIGHT); };
+    line(menu_texts, "Plumtide", huge, palette::WHITE, HEIGHT / 3);
+    line(menu_texts, "Maze Edition - Fullscreen", big, palette::LILAC, HEIGHT / 3 + s(70));
+    line(menu_texts, CREDIT, font, palette::PINK, HEIGHT - s(60));
+    line(pause_texts, "Paused", huge, palette::WHITE, HEIGHT / 2 - s(80));
+    line(gameover_texts, "Game Over", huge, palette::RED, HEIGHT / 2 - s(80));
+    line(victory_texts, "Happy Birthday Wenlie!", huge, palette::YELLOW, HEIGHT / 3);
+    line(victory_texts, "Mavrin collected all the cheesecakes \U0001F382", big, palette::WHITE, HEIGHT / 3 + s(70));
+    line(victory_texts, SIGNATURE, font, palette::PINK, HEIGHT / 3 + s(120));
+}
+
 void Game::draw_maze() { ::draw_maze(screen, grid, pellets, power_pellets, layout, rng); }
 
 void Game::draw_hud() {
@@ -20,16 +46,16 @@ void Game::draw_hud() {
 
 void Game::draw() {
     Point mouse = platform.mouse();
-    int cx = WIDTH / 2;
     auto draw_buttons = [&](const std::vector<Button>& set) {
         for (const Button& b : set) b.draw(screen, mouse);
+    };
+    auto draw_texts = [&](const std::vector<TextLine>& set) {
+        for (const TextLine& t : set) draw_text_centred(screen, *t.font, t.text, t.color, t.x, t.y);
     };
 
     if (state == ScreenState::Menu) {
         copy(screen, menu_bg, 0, 0);
-        draw_text_centred(screen, huge, "Plumtide", palette::WHITE, cx, HEIGHT / 3);
-        draw_text_centred(screen, big, "Maze Edition - Fullscreen", palette::LILAC, cx, HEIGHT / 3 + 70);
-        draw_text_centred(screen, font, CREDIT, palette::PINK, cx, HEIGHT - 60);
+        draw_texts(menu_texts);
         draw_buttons(menu_buttons);
         return;
     }
@@ -42,21 +68,18 @@ void Game::draw() {
     switch (state) {
         case ScreenState::Pause:
             dim(screen, 150);
-            draw_text_centred(screen, huge, "Paused", palette::WHITE, cx, HEIGHT / 2 - 80);
+            draw_texts(pause_texts);
             draw_buttons(pause_buttons);
             break;
         case ScreenState::GameOver:
             dim(screen, 170);
-            draw_text_centred(screen, huge, "Game Over", palette::RED, cx, HEIGHT / 2 - 80);
+            draw_texts(gameover_texts);
             draw_buttons(gameover_buttons);
             break;
         case ScreenState::Victory:
             update_confetti(1.0 / FPS);
             draw_confetti(screen, confetti_parts);
-            draw_text_centred(screen, huge, "Happy Birthday Wenlie!", palette::YELLOW, cx, HEIGHT / 3);
-            draw_text_centred(screen, big, "Mavrin collected all the cheesecakes \U0001F382", palette::WHITE, cx,
-                              HEIGHT / 3 + 70);
-            draw_text_centred(screen, font, SIGNATURE, palette::PINK, cx, HEIGHT / 3 + 120);
+            draw_texts(victory_texts);
             draw_buttons(victory_buttons);
             break;
         case ScreenState::Menu:

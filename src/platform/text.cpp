@@ -4,9 +4,14 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
@@ -18,40 +23,165 @@ struct PatternDeleter {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
+struct CharSetDeleter {
+    void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
+};
+using CharSetPtr = std::unique_ptr<FcCharSet, CharSetDeleter>;
+
 struct FontFile {
     std::string path;
     int index = 0;  // face within a collection file
+    int weight = FC_WEIGHT_REGULAR;
 };
 
-// What fontconfig offers for the family at that weight, as fc-match does.
-FontFile match_font(const std::string& family, bool bold) {
+// What fontconfig offers for the family at that weight, as fc-match does;
+// with a character, fonts that have it rank first. Nothing when the name
+// does not parse or nothing matches.
+std::optional<FontFile> best_match(const std::string& family, bool bold, std::optional<char32_t> ch) {
     PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
-    if (!pattern) throw StartupError("cannot find font " + family + ": bad family name");
+    if (!pattern) return std::nullopt;
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    if (ch) {
+        CharSetPtr wanted(FcCharSetCreate());
+        FcCharSetAddChar(wanted.get(), *ch);
+        FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+    }
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
     FcChar8* path = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch || !path) {
-        throw StartupError("cannot find font " + family + ": fontconfig has no match");
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch || !path) return std::nullopt;
+    if (ch) {
+        // The best match may still lack it when no installed font has it.
+        FcCharSet* has = nullptr;
+        if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, *ch)) {
+            return std::nullopt;
+        }
     }
-    FontFile out{reinterpret_cast<const char*>(path), 0};
+    FontFile out{reinterpret_cast<const char*>(path), 0, FC_WEIGHT_REGULAR};
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &out.index);
+    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &out.weight);
     return out;
+}
+
+// The next character of UTF-8 text from byte i on, advancing i past it. A
+// malformed byte stands for itself, so the main font shows whatever it
+// shows for it.
+char32_t next_char(std::string_view text, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int extra = lead < 0x80             ? 0
+                      : (lead & 0xE0) == 0xC0 ? 1
+                      : (lead & 0xF0) == 0xE0 ? 2
+                      : (lead & 0xF8) == 0xF0 ? 3
+                                              : -1;
+    if (extra <= 0 || i + extra >= text.size()) {
+        ++i;
+        return lead;
+    }
+    char32_t ch = lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return lead;
+        }
+        ch = (ch << 6) | (next & 0x3F);
+    }
+    i += extra + 1;
+    return ch;
+}
+
+// Text in one font, rendered as SDL_ttf renders it.
+SurfacePtr render_run(TTF_Font* font, const std::string& text, SDL_Color ink) {
+    SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), ink));
+    // Blended text comes as ARGB8888, the layout of a layer; convert anything else.
+    if (rendered && rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        rendered.reset(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    }
+    return rendered;
+}
+
+const std::uint32_t* row_of(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+
+Layer to_layer(SDL_Surface* s) {
+    Layer layer(s->w, s->h);
+    Canvas c = layer.canvas();
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) std::memcpy(c.row(y), row_of(s, y), static_cast<std::size_t>(s->w) * 4);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return layer;
+}
+
+// One stretch of the line in one font, placed on the main font's baseline.
+struct Piece {
+    SurfacePtr surface;
+    int top = 0;         // row 0 of the surface, in rows below the main font's top
+    int y0 = 0, y1 = 0;  // the surface's rows that count toward the line's height
+};
+
+// A glyph from a bitmap font (a colour emoji font has one fixed size) comes
+// far taller than the line; it is scaled down to the main font's height.
+void fit_height(Piece& piece, int& ascent, int line_height) {
+    SDL_Surface* s = piece.surface.get();
+    if (s->h * 2 <= line_height * 3) return;
+    const double k = double(line_height) / s->h;
+    const int w = std::max(1, static_cast<int>(std::lround(s->w * k)));
+    SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, w, line_height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!scaled || SDL_SoftStretchLinear(s, nullptr, scaled.get(), nullptr) != 0) return;
+    ascent = static_cast<int>(std::lround(ascent * k));
+    piece.surface = std::move(scaled);
+}
+
+// The rows of the surface that hold any ink: [y0, y1), empty when none.
+std::pair<int, int> ink_rows(const SDL_Surface* s) {
+    int y0 = s->h, y1 = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const std::uint32_t* row = row_of(s, y);
+        if (std::any_of(row, row + s->w, [](std::uint32_t p) { return (p >> 24) != 0; })) {
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    return {y0, std::max(y0, y1)};
 }
 
 }  // namespace
 
-Font::Font(std::string_view family, int pixel_size, bool bold) {
+// Fonts found for characters the font lacks, each opened once, and the
+// answer for every character asked about (null: no installed font has it).
+struct Font::Fallbacks {
+    struct Face {
+        std::string path;
+        int index;
+        TTF_Font* font;
+    };
+    std::vector<Face> faces;
+    std::vector<std::pair<char32_t, TTF_Font*>> answers;
+
+    Fallbacks() = default;
+    Fallbacks(const Fallbacks&) = delete;
+    Fallbacks& operator=(const Fallbacks&) = delete;
+    ~Fallbacks() {
+        for (const Face& f : faces) TTF_CloseFont(f.font);
+    }
+};
+
+Font::Font() = default;
+
+Font::Font(std::string_view family, int pixel_size, bool bold) : family_(family), bold_(bold), pixel_size_(pixel_size) {
     // Every font holds its own reference on the library (TTF_Init counts), so
     // it can be used without a Platform and closed after the Platform is gone.
     if (TTF_Init() != 0) throw StartupError(std::string("cannot start font rendering: ") + TTF_GetError());
     try {
-        const FontFile found = match_font(std::string(family), bold);
-        font_ = TTF_OpenFontIndex(found.path.c_str(), pixel_size, found.index);
-        if (!font_) throw StartupError("cannot open font " + found.path + ": " + TTF_GetError());
-        file_ = found.path;
+        const std::optional<FontFile> found = best_match(family_, bold, std::nullopt);
+        if (!found) throw StartupError("cannot find font " + family_ + ": fontconfig has no match");
+        font_ = TTF_OpenFontIndex(found->path.c_str(), pixel_size, found->index);
+        if (!font_) throw StartupError("cannot open font " + found->path + ": " + TTF_GetError());
+        file_ = found->path;
     } catch (...) {
         TTF_Quit();
         throw;
@@ -60,45 +190,128 @@ Font::Font(std::string_view family, int pixel_size, bool bold) {
 
 Font::~Font() {
     if (!font_) return;
+    // The found fonts close while the library is still up.
+    fallbacks_.reset();
     TTF_CloseFont(font_);
     TTF_Quit();
 }
 
-Font::Font(Font&& other) noexcept : file_(std::move(other.file_)), font_(other.font_) { other.font_ = nullptr; }
+Font::Font(Font&& other) noexcept
+    : family_(std::move(other.family_)),
+      bold_(other.bold_),
+      pixel_size_(other.pixel_size_),
+      file_(std::move(other.file_)),
+      font_(other.font_),
+      fallbacks_(std::move(other.fallbacks_)) {
+    other.font_ = nullptr;
+}
 
 Font& Font::operator=(Font&& other) noexcept {
     if (this != &other) {
         if (font_) {
+            fallbacks_.reset();
             TTF_CloseFont(font_);
             TTF_Quit();
         }
+        family_ = std::move(other.family_);
+        bold_ = other.bold_;
+        pixel_size_ = other.pixel_size_;
         file_ = std::move(other.file_);
         font_ = other.font_;
+        fallbacks_ = std::move(other.fallbacks_);
         other.font_ = nullptr;
     }
     return *this;
 }
 
+Font Font::resized(int pixel_size) const { return Font(family_, pixel_size, bold_); }
+
+TTF_Font* Font::handle_for(char32_t ch) const {
+    if (!font_ || TTF_GlyphIsProvided32(font_, ch)) return font_;
+    if (!fallbacks_) fallbacks_ = std::make_unique<Fallbacks>();
+    for (const auto& [asked, font] : fallbacks_->answers) {
+        if (asked == ch) return font ? font : font_;
+    }
+    TTF_Font* chosen = nullptr;
+    if (const std::optional<FontFile> found = best_match(family_, bold_, ch)) {
+        for (const Fallbacks::Face& f : fallbacks_->faces) {
+            if (f.path == found->path && f.index == found->index) chosen = f.font;
+        }
+        if (!chosen) {
+            chosen = TTF_OpenFontIndex(found->path.c_str(), pixel_size_, found->index);
+            if (chosen) {
+                // A bold line stays bold where the font found has no bold face.
+                if (bold_ && found->weight < FC_WEIGHT_BOLD) TTF_SetFontStyle(chosen, TTF_STYLE_BOLD);
+                fallbacks_->faces.push_back({found->path, found->index, chosen});
+            }
+        }
+        if (chosen && !TTF_GlyphIsProvided32(chosen, ch)) chosen = nullptr;
+    }
+    fallbacks_->answers.emplace_back(ch, chosen);
+    return chosen ? chosen : font_;
+}
+
 Layer render_text(const Font& font, std::string_view text, Rgb color) {
-    if (!font.handle()) return {};
-    if (text.empty()) return Layer(0, TTF_FontHeight(font.handle()));
-    const std::string zero_terminated(text);
+    TTF_Font* main = font.handle();
+    if (!main) return {};
+    const int line_height = TTF_FontHeight(main);
+    if (text.empty()) return Layer(0, line_height);
     const SDL_Color ink{color.r, color.g, color.b, 255};
-    SurfacePtr rendered(TTF_RenderUTF8_Blended(font.handle(), zero_terminated.c_str(), ink));
-    if (!rendered) return Layer(0, TTF_FontHeight(font.handle()));
-    // Blended text comes as ARGB8888, the layout of a layer; convert anything else.
-    if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        rendered.reset(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!rendered) return Layer(0, TTF_FontHeight(font.handle()));
+
+    // Most text the main font draws whole, as SDL_ttf renders it.
+    bool whole = true;
+    for (std::size_t i = 0; i < text.size() && whole;) whole = font.handle_for(next_char(text, i)) == main;
+    if (whole) {
+        SurfacePtr rendered = render_run(main, std::string(text), ink);
+        return rendered ? to_layer(rendered.get()) : Layer(0, line_height);
     }
-    Layer layer(rendered->w, rendered->h);
+
+    // Stretches of the text that one font draws.
+    std::vector<std::pair<TTF_Font*, std::string>> runs;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        TTF_Font* f = font.handle_for(next_char(text, i));
+        if (runs.empty() || runs.back().first != f) runs.emplace_back(f, std::string());
+        runs.back().second.append(text.substr(start, i - start));
+    }
+
+    // Each stretch on the main font's baseline, side by side; another font's
+    // stretch adds to the line's height only where its ink reaches.
+    const int main_ascent = TTF_FontAscent(main);
+    std::vector<Piece> pieces;
+    int width = 0, top = 0, bottom = line_height;
+    for (const auto& [f, part] : runs) {
+        Piece p{render_run(f, part, ink)};
+        if (!p.surface) continue;
+        int ascent = TTF_FontAscent(f);
+        if (f != main) fit_height(p, ascent, line_height);
+        p.top = main_ascent - ascent;
+        if (f == main) {
+            p.y1 = p.surface->h;
+        } else {
+            std::tie(p.y0, p.y1) = ink_rows(p.surface.get());
+        }
+        if (p.y0 < p.y1) {
+            top = std::min(top, p.top + p.y0);
+            bottom = std::max(bottom, p.top + p.y1);
+        }
+        width += p.surface->w;
+        pieces.push_back(std::move(p));
+    }
+    Layer layer(width, bottom - top);
+    layer.fill({color.r, color.g, color.b, 0});
     Canvas c = layer.canvas();
-    if (SDL_MUSTLOCK(rendered.get())) SDL_LockSurface(rendered.get());
-    for (int y = 0; y < rendered->h; ++y) {
-        const auto* row =
-            static_cast<const std::uint8_t*>(rendered->pixels) + static_cast<std::ptrdiff_t>(y) * rendered->pitch;
-        std::memcpy(c.row(y), row, static_cast<std::size_t>(rendered->w) * sizeof(std::uint32_t));
+    int x = 0;
+    for (const Piece& p : pieces) {
+        SDL_Surface* s = p.surface.get();
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        for (int y = p.y0; y < p.y1; ++y) {
+            const int ly = p.top + y - top;
+            if (ly < 0 || ly >= c.height) continue;
+            std::memcpy(c.row(ly) + x, row_of(s, y), static_cast<std::size_t>(s->w) * 4);
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        x += s->w;
     }
-    if (SDL_MUSTLOCK(rendered.get())) SDL_UnlockSurface(rendered.get());
     return layer;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,11 +10,13 @@
 struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf names it so
 
 // A font found by family name through fontconfig; whatever fontconfig offers
-// for the family is used when it is not installed.
+// for the family is used when it is not installed. A character the font has
+// no glyph for is drawn with the font fontconfig finds for that character,
+// at the same pixel size.
 class Font {
 public:
     // An empty font, to be assigned a real one.
-    Font() = default;
+    Font();
     // Throws StartupError when no font file can be found or opened.
     Font(std::string_view family, int pixel_size, bool bold);
     // Closes the font; may outlive the Platform.
@@ -21,16 +24,31 @@ public:
     Font(Font&&) noexcept;
     Font& operator=(Font&&) noexcept;
 
+    // The same family and weight at another pixel size; throws StartupError.
+    Font resized(int pixel_size) const;
+
     // The file the font was opened from; empty for an empty font.
     const std::string& file() const { return file_; }
+    int pixel_size() const { return pixel_size_; }
     // The open font for the platform's text code; null for an empty font.
     _TTF_Font* handle() const { return font_; }
+    // The font that draws ch: this one when it has the glyph, else the one
+    // found for ch, else this one with its missing-glyph box. Found fonts
+    // are opened on first need and kept.
+    _TTF_Font* handle_for(char32_t ch) const;
 
 private:
+    struct Fallbacks;
+
+    std::string family_;
+    bool bold_ = false;
+    int pixel_size_ = 0;
     std::string file_;
     _TTF_Font* font_ = nullptr;
+    mutable std::unique_ptr<Fallbacks> fallbacks_;
 };
 
 // Anti-aliased UTF-8 text on a transparent layer as big as the text's
-// bounding box. The empty text gives a layer of zero width.
+// bounding box. The empty text gives a layer of zero width. Glyphs of other
+// fonts sit on the same baseline, in the colour or in their own colours.
 Layer render_text(const Font& font, std::string_view text, Rgb color);

@@ -16,6 +16,13 @@ struct Look {
     int eye_radius = 1, pupil_radius = 1, nose_radius = 1;
 };
 
+// The glow's disc is drawn round this pixel of its layer, the one laid over
+// hers. For odd r the 3r-wide layer has a middle pixel, 1.5r - 0.5, and the
+// pixels within 1.5r of it fill the layer exactly. For even r the disc round
+// pixel 1.5r, of radius 1.5r by fill_circle's rule, is one pixel wider than
+// the layer, which cuts its last column and row.
+int glow_centre(int r) { return 3 * r / 2; }
+
 void prepare(SpriteLayers& scratch, int r) {
     if (scratch.radius != r) {
         scratch.radius = r;
@@ -24,7 +31,8 @@ void prepare(SpriteLayers& scratch, int r) {
         fill_ellipse(s, SHADOW, 0, 0, 2 * r, r);
         scratch.glow = Layer(3 * r, 3 * r);
         Canvas g = scratch.glow.canvas();
-        fill_circle(g, GLOW, 1.5 * r, 1.5 * r, 1.5 * r);
+        const int c = glow_centre(r);
+        fill_circle(g, GLOW, c, c, c);
     }
 }
 
@@ -76,7 +84,7 @@ void draw_player(Canvas& surf, const Player& player, const Layout& layout, Sprit
     blend(surf, layers.shadow, px - r, py + 0.3 * r);
 
     if (player.powered) {
-        add(surf, layers.glow, px - 1.5 * r, py - 1.5 * r);
+        draw_glow(surf, px, py, r, layers);
         const Look look{{255, 50, 50, 255}, {255, 140, 0, 255}, {255, 0, 0, 255},  {255, 69, 0, 255},
                         std::max(1, r / 4), std::max(1, r / 8), std::max(2, r / 5)};
         const int wiggle = static_cast<int>(std::sin(player.anim_timer * 10) * 3);
@@ -89,6 +97,12 @@ void draw_player(Canvas& surf, const Player& player, const Layout& layout, Sprit
     const int wiggle = static_cast<int>(std::sin(player.anim_timer * 5) * 2);
     draw_face(surf, look, px, py, r, wiggle, !blinking(player.anim_timer));
     fill_circle(surf, palette::WHITE, px, py - r / 2, std::max(1, r / 8));
+}
+
+void draw_glow(Canvas& surf, int px, int py, int r, SpriteLayers& layers) {
+    prepare(layers, r);
+    const int c = glow_centre(r);
+    add(surf, layers.glow, px - c, py - c);
 }
 
 void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout) {

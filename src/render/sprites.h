@@ -20,5 +20,10 @@ void draw_player(Canvas& surf, const Player& player, const Layout& layout, Sprit
 // The same with scratch layers made for this one drawing.
 void draw_player(Canvas& surf, const Player& player, const Layout& layout);
 
+// The powered glow alone: a gold disc of radius 1.5 × r around the pixel
+// (px, py), added onto what lies beneath. draw_player draws it for the
+// powered look.
+void draw_glow(Canvas& surf, int px, int py, int r, SpriteLayers& layers);
+
 // A ghost on its tile: head, body, eyes; the same look in every mode.
 void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -75,6 +78,79 @@ TEST(RenderText, MissingGlyphStillRenders) {
     const Font font("verdana", 22, false);
     const Layer text = render_text(font, "Happy \xF0\x9F\x8E\x82", kInk);
     EXPECT_GT(text.width(), render_text(font, "Happy", kInk).width());
+}
+
+// The columns [x0, x1) of a layer as rows of alpha values.
+std::vector<std::vector<int>> alpha_columns(const Layer& layer, int x0, int x1) {
+    std::vector<std::vector<int>> out(static_cast<std::size_t>(layer.height()));
+    for (int y = 0; y < layer.height(); ++y) {
+        for (int x = x0; x < x1; ++x) out[static_cast<std::size_t>(y)].push_back(layer.at(x, y).a);
+    }
+    return out;
+}
+
+// The rows [y0, y1) of the columns [x0, x1) that hold any ink.
+std::pair<int, int> ink_rows(const Layer& layer, int x0, int x1) {
+    int y0 = layer.height(), y1 = 0;
+    for (int y = 0; y < layer.height(); ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (layer.at(x, y).a == 0) continue;
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    return {y0, y1};
+}
+
+// U+0378 is unassigned, so no installed font has it: the main font draws
+// its missing-glyph box, the same for every character it lacks.
+constexpr const char* UNASSIGNED = "\u0378";
+constexpr const char* MESSAGE = "Mavrin collected all the cheesecakes ";
+
+TEST(RenderText, CharacterNoFontHasShowsTheMainFontsBox) {
+    const Font big("verdana", 40, true);
+    const Layer box = render_text(big, UNASSIGNED, kInk);
+    const Layer before = render_text(big, MESSAGE, kInk);
+    const Layer line = render_text(big, std::string(MESSAGE) + UNASSIGNED, kInk);
+    ASSERT_GT(box.width(), 0);
+    ASSERT_EQ(line.width(), before.width() + box.width());
+    ASSERT_EQ(line.height(), box.height());
+    EXPECT_TRUE(alpha_columns(line, before.width(), line.width()) == alpha_columns(box, 0, box.width()));
+}
+
+TEST(RenderText, VictoryCakeComesFromAFontThatHasIt) {
+    const Font big("verdana", 40, true);
+    const Layer box = render_text(big, UNASSIGNED, kInk);
+    const Layer before = render_text(big, MESSAGE, kInk);
+    const Layer line = render_text(big, std::string(MESSAGE) + "\U0001F382", kInk);
+    const int x0 = before.width(), x1 = line.width();
+    ASSERT_GT(x1 - x0, box.width() / 2) << "the line's width includes the cake";
+    const auto cake = alpha_columns(line, x0, x1);
+    EXPECT_TRUE(cake != alpha_columns(box, 0, box.width())) << "the last glyph is the missing-glyph box";
+    // The letters are where they were without the cake.
+    for (int y = 0; y < std::min(before.height(), line.height()); ++y) {
+        for (int x = 0; x < x0; x += 7) ASSERT_EQ(line.at(x, y).a, before.at(x, y).a) << x << "," << y;
+    }
+    // On the letters' baseline at their size: the cake's ink spans most of
+    // the height of the capital M, and no more than the line.
+    const auto [cy0, cy1] = ink_rows(line, x0, x1);
+    const auto [my0, my1] = ink_rows(before, 0, render_text(big, "M", kInk).width());
+    ASSERT_LT(cy0, cy1) << "the cake has no ink";
+    EXPECT_GE(cy1 - cy0, (my1 - my0) * 3 / 4);
+    EXPECT_LE(cy1 - cy0, line.height());
+    EXPECT_GE(std::min(cy1, my1) - std::max(cy0, my0), (my1 - my0) * 3 / 4) << "the cake sits off the baseline";
+}
+
+TEST(RenderText, FoundFontFollowsThePixelSize) {
+    const std::string cake = "\U0001F382";
+    const Font small("verdana", 22, false);
+    const Font large("verdana", 64, true);
+    const Layer a = render_text(small, cake, kInk);
+    const Layer b = render_text(large, cake, kInk);
+    EXPECT_GT(b.width(), a.width() * 2);
+    EXPECT_GT(b.height(), a.height() * 2);
+    const Layer box = render_text(small, UNASSIGNED, kInk);
+    EXPECT_TRUE(alpha_columns(a, 0, a.width()) != alpha_columns(box, 0, box.width()));
 }
 
 TEST(Font, OutlivesThePlatform) {

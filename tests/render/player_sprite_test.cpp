@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -272,6 +273,59 @@ TEST(PlayerSprite, GlowAddsToWhateverLiesBeneath) {
     }
     EXPECT_EQ(on_dark.at(PX + 28, PY), dark) << "outside the glow";
     EXPECT_EQ(on_dark.at(PX, PY - 28), dark) << "outside the glow";
+}
+
+TEST(PlayerSprite, GlowIsADiscOfOneAndAHalfHeadRadiiRoundHerCentrePixel) {
+    // On black the glow shows alone, as gold at alpha 120 added.
+    const Rgb gold{120, 101, 0};
+    constexpr int C = 100;  // her centre pixel
+    for (int r = 1; r <= 60; ++r) {
+        SCOPED_TRACE("head radius " + std::to_string(r));
+        Screen s(2 * C, 2 * C);
+        SpriteLayers layers;
+        draw_glow(s.canvas, C, C, r, layers);
+        auto lit = [&](int dx, int dy) { return s.at(C + dx, C + dy) != Rgb{0, 0, 0}; };
+        // Odd r: the pixels within 1.5r of hers. Even r: those within
+        // 1.5r + 0.5, less the column and row 1.5r right of and below her
+        // that the 3r layer cannot hold.
+        const int reach = 3 * r / 2;
+        const double limit = r % 2 ? 2.25 * r * r : double(reach) * reach + reach;
+        int wrong = 0;
+        for (int dy = -C; dy < C; ++dy) {
+            for (int dx = -C; dx < C; ++dx) {
+                const bool cut = r % 2 == 0 && (dx == reach || dy == reach);
+                const bool want = dx * dx + dy * dy <= limit && !cut;
+                if (lit(dx, dy) != want && ++wrong <= 3) ADD_FAILURE() << "pixel (" << dx << ", " << dy << ")";
+                if (want && s.at(C + dx, C + dy) != gold) ADD_FAILURE() << "colour at (" << dx << ", " << dy << ")";
+                // Mirror images in both axes, wherever the even layer holds them.
+                if (std::abs(dx) < reach && std::abs(dy) < reach) {
+                    EXPECT_EQ(lit(dx, dy), lit(-dx, dy)) << dx << "," << dy;
+                    EXPECT_EQ(lit(dx, dy), lit(dx, -dy)) << dx << "," << dy;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        if (r % 2) {
+            EXPECT_TRUE(lit(reach, 0) && lit(-reach, 0) && lit(0, reach) && lit(0, -reach)) << "the rims";
+            EXPECT_FALSE(lit(reach + 1, 0) || lit(-reach - 1, 0) || lit(0, reach + 1) || lit(0, -reach - 1));
+        }
+    }
+}
+
+TEST(PlayerSprite, GlowAtOddRadiusIsEvenOnBothSides) {
+    // Head radius 11, as at 1366 x 768: the columns 16 pixels either side
+    // once held 9 and 19 glow pixels, and (16, 8) lay outside the disc but glowed.
+    Screen s(100, 100);
+    SpriteLayers layers;
+    draw_glow(s.canvas, 50, 50, 11, layers);
+    int left = 0, right = 0;
+    for (int y = 0; y < 100; ++y) {
+        left += s.at(50 - 16, y) != Rgb{0, 0, 0};
+        right += s.at(50 + 16, y) != Rgb{0, 0, 0};
+    }
+    EXPECT_EQ(left, 9);
+    EXPECT_EQ(right, 9);
+    EXPECT_EQ(s.at(50 + 16, 50 + 8), (Rgb{0, 0, 0}));
 }
 
 TEST(PlayerSprite, ShadowDarkensBelowTheHead) {

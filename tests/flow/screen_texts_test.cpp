@@ -1,0 +1,176 @@
+// Every screen's texts and buttons at the screen sizes players have.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flow/game.h"
+#include "flow/game_fixture.h"
+#include "render/layout.h"
+#include "render/palette.h"
+#include "render/screens.h"
+
+void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+
+namespace {
+
+constexpr Size SIZES[] = {{640, 480},   {1000, 1000}, {1080, 1920}, {1280, 720}, {1366, 768},
+                          {1920, 1080}, {3840, 2160}, {800, 1280},  {768, 1024}};
+
+struct Label {
+    std::string what;
+    Rect rect;
+    Layer image;  // as drawn, in its normal colour
+};
+
+bool intersect(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+struct ScreenSet {
+    ScreenState state;
+    std::vector<TextLine> Game::*texts;
+    std::vector<Button> Game::*buttons;
+};
+
+constexpr ScreenSet SCREENS[] = {
+    {ScreenState::Menu, &Game::menu_texts, &Game::menu_buttons},
+    {ScreenState::Pause, &Game::pause_texts, &Game::pause_buttons},
+    {ScreenState::GameOver, &Game::gameover_texts, &Game::gameover_buttons},
+    {ScreenState::Victory, &Game::victory_texts, &Game::victory_buttons},
+};
+
+// The texts and the buttons.
+std::vector<Label> labels(const Game& g, const ScreenSet& s) {
+    std::vector<Label> out;
+    for (const TextLine& t : g.*s.texts) {
+        Layer image = render_text(*t.font, t.text, t.color);
+        const Rect r{t.x - floor_div(image.width(), 2), t.y - floor_div(image.height(), 2), image.width(),
+                     image.height()};
+        out.push_back({t.text, r, std::move(image)});
+    }
+    for (const Button& b : g.*s.buttons) out.push_back({b.text, b.rect, render_text(*b.font, b.text, b.color)});
+    return out;
+}
+
+// Whether every fully opaque pixel of the label shows on the screen at its
+// rectangle in the label's colour.
+bool drawn_at(const Game& g, const Label& l) {
+    int opaque = 0;
+    for (int y = 0; y < l.image.height(); ++y) {
+        for (int x = 0; x < l.image.width(); ++x) {
+            const Rgba p = l.image.at(x, y);
+            if (p.a != 255) continue;
+            ++opaque;
+            if (g.screen.at(l.rect.x + x, l.rect.y + y) != Rgba{p.r, p.g, p.b, 255}) return false;
+        }
+    }
+    return opaque > 0;
+}
+
+class ScreenTexts : public testing::TestWithParam<Size> {
+protected:
+    HeadlessSetting setting;
+};
+
+TEST_P(ScreenTexts, LabelsLieApartAndInsideTheScreenWhereTheyAreDrawn) {
+    const Size size = GetParam();
+    Game game{size};
+    game.start_game();
+    game.platform.set_mouse({-10, -10});
+    for (const ScreenSet& s : SCREENS) {
+        SCOPED_TRACE(name(s.state));
+        game.state = s.state;
+        game.confetti_parts.clear();
+        game.draw();
+        const std::vector<Label> all = labels(game, s);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Rect& r = all[i].rect;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= size.width && r.y + r.h <= size.height)
+                << all[i].what << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+            EXPECT_TRUE(drawn_at(game, all[i])) << all[i].what << " is not drawn at its rectangle";
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                EXPECT_FALSE(intersect(r, all[j].rect)) << all[i].what << " and " << all[j].what;
+            }
+        }
+    }
+}
+
+TEST_P(ScreenTexts, AClickOnADrawnButtonRunsIt) {
+    struct Case {
+        ScreenSet screen;
+        std::size_t index;
+        ScreenState after;
+    };
+    // Not the menu's Quit, which would end the test.
+    const Case cases[] = {
+        {SCREENS[0], 0, ScreenState::Play}, {SCREENS[1], 0, ScreenState::Play}, {SCREENS[1], 1, ScreenState::Menu},
+        {SCREENS[2], 0, ScreenState::Play}, {SCREENS[2], 1, ScreenState::Menu}, {SCREENS[3], 0, ScreenState::Play},
+        {SCREENS[3], 1, ScreenState::Menu},
+    };
+    Game game{GetParam()};
+    for (const Case& c : cases) {
+        const Button& b = (game.*c.screen.buttons)[c.index];
+        SCOPED_TRACE(std::string(name(c.screen.state)) + " " + b.text);
+        game.state = c.screen.state;
+        game.platform.set_mouse({-10, -10});
+        game.draw();
+        // The middle of the label's ink as drawn.
+        int x0 = game.WIDTH, x1 = -1, y0 = game.HEIGHT, y1 = -1;
+        for (int y = 0; y < b.render_text.height(); ++y) {
+            for (int x = 0; x < b.render_text.width(); ++x) {
+                if (b.render_text.at(x, y).a != 255 ||
+                    game.screen.at(b.rect.x + x, b.rect.y + y) != Rgba(palette::WHITE)) {
+                    continue;
+                }
+                x0 = std::min(x0, b.rect.x + x);
+                x1 = std::max(x1, b.rect.x + x);
+                y0 = std::min(y0, b.rect.y + y);
+                y1 = std::max(y1, b.rect.y + y);
+            }
+        }
+        ASSERT_LE(x0, x1) << "no ink drawn";
+        game.handle_event(Event::mouse_down(1, (x0 + x1) / 2, (y0 + y1) / 2));
+        EXPECT_EQ(name(game.state), name(c.after));
+    }
+}
+
+TEST_P(ScreenTexts, StatusLineSitsInsideTheScreenAboveTheMaze) {
+    const Size size = GetParam();
+    Game game{size};
+    game.start_game();
+    game.draw();
+    const Layer image = render_text(game.font, hud_text(0, 3, 334), palette::WHITE);
+    const Label hud{
+        "status line", {game.layout.offset_x, game.layout.offset_y - 36, image.width(), image.height()}, image};
+    EXPECT_GE(hud.rect.y, 0);
+    EXPECT_LE(hud.rect.x + hud.rect.w, size.width);
+    EXPECT_LE(hud.rect.y + hud.rect.h, game.layout.offset_y) << "it reaches into the maze";
+    EXPECT_TRUE(drawn_at(game, hud));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenTexts, testing::ValuesIn(SIZES), [](const auto& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+});
+
+TEST(ScreenTextSizes, FontsShrinkWithTheHeightBelow1080Only) {
+    struct Case {
+        Size size;
+        int font, big, huge;
+    };
+    const Case cases[] = {
+        {{3840, 2160}, 22, 40, 64}, {{1920, 1080}, 22, 40, 64}, {{1080, 1920}, 22, 40, 64},
+        {{1366, 768}, 16, 28, 46},  {{1280, 720}, 15, 27, 43},  {{640, 480}, 10, 18, 28},
+    };
+    HeadlessSetting setting;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height);
+        Game game{c.size};
+        EXPECT_EQ(game.font.pixel_size(), c.font);
+        EXPECT_EQ(game.big.pixel_size(), c.big);
+        EXPECT_EQ(game.huge.pixel_size(), c.huge);
+    }
+}
+
+}  // namespace
