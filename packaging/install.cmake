@@ -16,6 +16,7 @@ set(PLUMTIDE_ID org.example.plumtide)
 # dpkg-shlibdeps finds: one per line.
 set(PLUMTIDE_RUNTIME_PACKAGES
   fonts-dejavu-core   # "verdana" resolves to DejaVu Sans through fontconfig
+  fonts-symbola       # the birthday cake at the end of the victory message
 )
 
 # The version is that of the newest entry of the package's changelog.
