@@ -8,7 +8,7 @@
 #include "render/confetti.h"
 #include "render/layout.h"
 #include "render/maze_view.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "render/screens.h"
 #include "world/grid.h"
 #include "world/tile_set.h"

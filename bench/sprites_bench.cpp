@@ -7,7 +7,7 @@
 
 #include "ghosts/ghost.h"
 #include "render/layout.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "render/sprites.h"
 #include "world/player.h"
 #include "world/world_constants.h"

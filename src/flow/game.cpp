@@ -4,7 +4,7 @@
 
 #include "flow/flow_constants.h"
 #include "ghosts/ghost_constants.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "world/world_constants.h"
 
 const char* name(ScreenState state) {

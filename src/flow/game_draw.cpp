@@ -8,7 +8,7 @@
 #include "flow/flow_constants.h"
 #include "flow/game.h"
 #include "render/maze_view.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "render/screens.h"
 #include "render/sprites.h"
 

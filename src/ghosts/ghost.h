@@ -3,8 +3,8 @@
 #include <span>
 #include <string>
 
-#include "platform/color.h"
-#include "world/geometry.h"
+#include "vocab/color.h"
+#include "vocab/geometry.h"
 #include "world/grid.h"
 #include "world/player.h"
 #include "world/random.h"

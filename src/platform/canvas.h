@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/color.h"
+#include "platform/pixel.h"
 
 // A view of 32-bit pixels to draw into: the window's screen image, an alpha
 // layer or a plain buffer in a test. It does not own the pixels.

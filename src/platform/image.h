@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/color.h"
+#include "platform/pixel.h"
 
 // A decoded opaque picture (a JPEG). Loading works before the platform starts.
 class Image {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/canvas.h"
-#include "platform/color.h"
+#include "vocab/color.h"
 
 struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf names it so
 

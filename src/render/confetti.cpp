@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "render/palette.h"
+#include "vocab/palette.h"
 
 namespace {
 constexpr int BURST_SIZE = 200;

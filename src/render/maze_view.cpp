@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "render/palette.h"
+#include "vocab/palette.h"
 
 namespace {
 // Drawn straight onto the screen, whose missing alpha channel makes it opaque.

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "render/palette.h"
+#include "vocab/palette.h"
 
 namespace {
 // The status line sits this far above the maze's top edge.

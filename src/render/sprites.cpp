@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "render/palette.h"
+#include "vocab/palette.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "world/geometry.h"
+#include "vocab/geometry.h"
 
 // The maze: rows of cells addressed row first. '#' is wall, '.' a small
 // cheesecake, 'O' a mega one, ' ' bare floor; every cell but '#' is open.

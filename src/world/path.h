@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "world/geometry.h"
+#include "vocab/geometry.h"
 #include "world/grid.h"
 
 // Up to four tiles, in the order up, left, right, down.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/geometry.h"
+#include "vocab/geometry.h"
 #include "world/grid.h"
 
 // The heroine: position, direction, wanted direction and the counters the

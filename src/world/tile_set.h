@@ -3,7 +3,7 @@
 #include <bitset>
 #include <cstddef>
 
-#include "world/geometry.h"
+#include "vocab/geometry.h"
 #include "world/world_constants.h"
 
 class Grid;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/geometry.h"
+#include "vocab/geometry.h"
 
 constexpr int COLS = 28;
 constexpr int ROWS = 21;

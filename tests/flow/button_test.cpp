@@ -8,7 +8,7 @@
 #include "flow/game.h"
 #include "flow/game_fixture.h"
 #include "render/layout.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 
 namespace {
 

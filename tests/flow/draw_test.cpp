@@ -10,7 +10,7 @@
 #include "flow/game.h"
 #include "flow/game_fixture.h"
 #include "render/layout.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "render/screens.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "flow/game.h"
 #include "flow/game_fixture.h"
 #include "render/maze_view.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "render/screens.h"
 #include "render/sprites.h"
 #include "world/world_constants.h"

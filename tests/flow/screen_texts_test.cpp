@@ -8,7 +8,7 @@
 #include "flow/game.h"
 #include "flow/game_fixture.h"
 #include "render/layout.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "render/screens.h"
 
 void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }

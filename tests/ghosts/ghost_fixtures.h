@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ghosts/ghost.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "world/grid.h"
 #include "world/player.h"
 #include "world/world_constants.h"

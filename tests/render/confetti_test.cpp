@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "support/allocation_counter.h"
 #include "support/screen_buffer.h"
 #include "world/world_constants.h"

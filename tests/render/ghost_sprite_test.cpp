@@ -6,7 +6,7 @@
 
 #include "ghosts/ghost.h"
 #include "render/layout.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "render/sprites.h"
 #include "support/allocation_counter.h"
 #include "support/screen_buffer.h"

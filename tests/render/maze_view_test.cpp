@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/layout.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "support/allocation_counter.h"
 #include "support/screen_buffer.h"
 #include "world/grid.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render/layout.h"
-#include "render/palette.h"
+#include "vocab/palette.h"
 #include "render/sprites.h"
 #include "support/allocation_counter.h"
 #include "support/screen_buffer.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/color.h"
+#include "platform/pixel.h"
 
 struct Screen {
     static constexpr std::uint32_t SENTINEL = 0xDEADBEEF;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/color.h"
+#include "vocab/color.h"
 
 namespace palette {
 constexpr Rgb BG{18, 20, 24};
