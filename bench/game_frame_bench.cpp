@@ -9,6 +9,7 @@
 
 #include "flow/game.h"
 #include "platform/canvas.h"
+#include "vocab/palette.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ Game& game() {
 void BM_Fill(benchmark::State& st) {
     Game& g = game();
     for (auto _ : st) {
-        fill(g.screen, Rgb{18, 20, 24});
+        fill(g.screen, palette::BG);
         benchmark::ClobberMemory();
     }
 }

@@ -24,9 +24,11 @@ void heroine(benchmark::State& state, bool powered) {
     const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
     Player p(START_TILE.x, START_TILE.y);
     p.powered = powered;
+    // Kept from frame to frame, as the game keeps its own.
+    SpriteLayers layers;
     for (auto _ : state) {
         p.anim_timer += 1.0 / 60;  // the ears move and the eyes blink
-        draw_player(s.canvas, p, layout);
+        draw_player(s.canvas, p, layout, layers);
         benchmark::DoNotOptimize(s.pixels.data());
     }
 }

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "flow/flow_constants.h"
-#include "ghosts/ghost_constants.h"
 #include "vocab/palette.h"
 #include "world/world_constants.h"
 

@@ -52,7 +52,9 @@ public:
     void poll_held_keys();
     // One frame of the rules; does nothing outside play.
     void update(double dt);
-    // The whole picture of the current screen; advances only the confetti.
+    // The whole picture of the current screen. The rules' state stays as it
+    // was, but on victory the confetti takes a step, and the sprinkles of the
+    // cheesecakes draw from rng, the source the frightened ghosts also use.
     void draw();
     // The background, the tiles and every cheesecake still on the board.
     void draw_maze();

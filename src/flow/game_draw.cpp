@@ -8,6 +8,7 @@
 #include "flow/flow_constants.h"
 #include "flow/game.h"
 #include "render/maze_view.h"
+#include "render/render_constants.h"
 #include "vocab/palette.h"
 #include "render/screens.h"
 #include "render/sprites.h"
@@ -67,12 +68,12 @@ void Game::draw() {
 
     switch (state) {
         case ScreenState::Pause:
-            dim(screen, 150);
+            dim(screen, PAUSE_DIM_ALPHA);
             draw_texts(pause_texts);
             draw_buttons(pause_buttons);
             break;
         case ScreenState::GameOver:
-            dim(screen, 170);
+            dim(screen, GAME_OVER_DIM_ALPHA);
             draw_texts(gameover_texts);
             draw_buttons(gameover_buttons);
             break;

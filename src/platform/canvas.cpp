@@ -6,12 +6,9 @@
 #include <cstdint>
 
 #include "platform/pixel_span.h"
+#include "vocab/geometry.h"
 
 namespace {
-
-// Coordinates are kept far inside the int range so that a position plus a
-// size, or a radius squared in 64 bits, cannot overflow.
-constexpr int kCoordLimit = 1 << 28;
 
 // The pixel value a shape writes: alpha kept on a layer, zeroed on the screen.
 std::uint32_t packed_for(const Canvas& c, Rgba color) {
@@ -59,12 +56,7 @@ Rgba Canvas::at(int x, int y) const {
     return c;
 }
 
-int to_px(double v) {
-    const double r = std::floor(v + 0.5);
-    if (!(r >= -kCoordLimit)) return -kCoordLimit;
-    if (r > kCoordLimit) return kCoordLimit;
-    return static_cast<int>(r);
-}
+int to_px(double v) { return to_coord(std::floor(v + 0.5)); }
 
 void fill(Canvas& c, Rgba color) {
     const std::uint32_t p = packed_for(c, color);

@@ -1,8 +1,8 @@
 #include "render/confetti.h"
 
 #include <array>
-#include <cmath>
 
+#include "vocab/geometry.h"
 #include "vocab/palette.h"
 
 namespace {
@@ -11,7 +11,6 @@ constexpr int BURST_SIZE = 200;
 constexpr double GRAVITY = 80.0;
 constexpr int PIECE_W = 6;
 constexpr int PIECE_H = 8;
-constexpr double OFF_SCREEN = 1e9;
 
 constexpr std::array<Rgb, 6> CONFETTI_COLOURS{palette::PINK,   palette::LILAC,  palette::MINT,
                                               palette::YELLOW, palette::ORANGE, palette::WHITE};
@@ -46,12 +45,10 @@ void update_confetti(std::vector<ConfettiParticle>& parts, double dt) {
 
 void draw_confetti(Canvas& screen, const std::vector<ConfettiParticle>& parts) {
     for (const ConfettiParticle& p : parts) {
-        // Far off the screen anyway; converting such a value to int is undefined.
-        if (!(std::abs(p.x) < OFF_SCREEN && std::abs(p.y) < OFF_SCREEN)) continue;
         // Truncate toward zero, so a piece at x = -0.7 still starts in column 0;
         // whole numbers pass through the canvas's rounding unchanged.
-        const int x = static_cast<int>(std::trunc(p.x));
-        const int y = static_cast<int>(std::trunc(p.y));
+        const int x = to_coord(p.x);
+        const int y = to_coord(p.y);
         fill_rect(screen, p.color, x, y, PIECE_W, PIECE_H);
     }
 }

@@ -71,11 +71,6 @@ void draw_face(Canvas& surf, const Look& look, int px, int py, int r, int wiggle
 
 }  // namespace
 
-void draw_player(Canvas& surf, const Player& player, const Layout& layout) {
-    SpriteLayers layers;
-    draw_player(surf, player, layout, layers);
-}
-
 void draw_player(Canvas& surf, const Player& player, const Layout& layout, SpriteLayers& layers) {
     const auto [px, py] = layout.tile_to_pix(player.pos.x, player.pos.y);
     const int r = static_cast<int>(layout.tile_size * 0.42);
@@ -85,7 +80,7 @@ void draw_player(Canvas& surf, const Player& player, const Layout& layout, Sprit
 
     if (player.powered) {
         draw_glow(surf, px, py, r, layers);
-        const Look look{{255, 50, 50, 255}, {255, 140, 0, 255}, {255, 0, 0, 255},  {255, 69, 0, 255},
+        const Look look{palette::POWERED_HEAD,   palette::POWERED_EARS,  palette::POWERED_PUPILS, palette::POWERED_NOSE,
                         std::max(1, r / 4), std::max(1, r / 8), std::max(2, r / 5)};
         const int wiggle = static_cast<int>(std::sin(player.anim_timer * 10) * 3);
         draw_face(surf, look, px, py, r, wiggle, true);

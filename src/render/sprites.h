@@ -17,8 +17,6 @@ struct SpriteLayers {
 // The heroine around her position, in her normal or powered look; layers
 // is the reusable scratch for her shadow and glow.
 void draw_player(Canvas& surf, const Player& player, const Layout& layout, SpriteLayers& layers);
-// The same with scratch layers made for this one drawing.
-void draw_player(Canvas& surf, const Player& player, const Layout& layout);
 
 // The powered glow alone: a gold disc of radius 1.5 × r around the pixel
 // (px, py), added onto what lies beneath. draw_player draws it for the

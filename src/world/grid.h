@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 #include "vocab/geometry.h"
@@ -30,12 +29,6 @@ public:
     bool is_wall(Tile t) const { return inside(t) && cells_[index(t)] == '#'; }
     // Open floor inside the grid.
     bool is_open(Tile t) const { return inside(t) && cells_[index(t)] != '#'; }
-    // Row y as text, left to right; empty for a y outside the grid.
-    std::string row(int y) const {
-        if (y < 0 || y >= height_) return {};
-        const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
-        return std::string(first, first + width_);
-    }
 
     // Same size and same cells.
     friend bool operator==(const Grid&, const Grid&) = default;

@@ -1,5 +1,7 @@
 #include "world/path.h"
 
+#include "world/astar_counted.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -85,12 +87,18 @@ constexpr int NO_ENTRY = std::numeric_limits<int>::max();
 
 }  // namespace
 
-Path astar(Tile start, Tile goal, const Grid& grid, int max_nodes, int* visited_out) {
-    Path path;
+Path astar(Tile start, Tile goal, const Grid& grid, int max_nodes) {
     int visited = 0;
+    return astar_counted(start, goal, grid, max_nodes, visited);
+}
+
+Path astar_counted(Tile start, Tile goal, const Grid& grid, int max_nodes, int& visited_out) {
+    Path path;
+    // Counted in a local, which no write through the maps below can alias.
+    int visited = 0;
+    visited_out = 0;
     const int width = grid.width();
     const int height = grid.height();
-    if (visited_out) *visited_out = 0;
     if (width <= 0 || height <= 0) return path;
 
     goal = {std::clamp(goal.x, 0, width - 1), std::clamp(goal.y, 0, height - 1)};
@@ -146,7 +154,7 @@ Path astar(Tile start, Tile goal, const Grid& grid, int max_nodes, int* visited_
             }
         }
     }
-    if (visited_out) *visited_out = visited;
+    visited_out = visited;
     if (cost_so_far[goal_slot] == NO_ENTRY) return path;
 
     // Walk back from the goal. Should the path not fit, drop the steps

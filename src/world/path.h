@@ -57,6 +57,4 @@ int tile_distance(Tile a, Tile b);
 // empty path when start is the goal, the goal cannot be reached, or the
 // search stops on max_nodes before it was discovered. The start may lie
 // outside the grid. A path longer than Path::CAPACITY keeps its first steps.
-// visited_out, when given, receives how many entries the search took out of
-// its queue (0 when it did not search); tests use it to check the search.
-Path astar(Tile start, Tile goal, const Grid& grid, int max_nodes = 10000, int* visited_out = nullptr);
+Path astar(Tile start, Tile goal, const Grid& grid, int max_nodes = 10000);

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr Rgb POWER_HEAD{255, 50, 50};
-constexpr Rgb POWER_EARS{255, 140, 0};
-constexpr Rgb POWER_PUPILS{255, 0, 0};
-constexpr Rgb POWER_NOSE{255, 69, 0};
+constexpr Rgb POWER_HEAD = palette::POWERED_HEAD;
+constexpr Rgb POWER_EARS = palette::POWERED_EARS;
+constexpr Rgb POWER_PUPILS = palette::POWERED_PUPILS;
+constexpr Rgb POWER_NOSE = palette::POWERED_NOSE;
 
 // The worked example: tile size 43 on a 1920 × 1080 screen, head radius 18.
 // At (14.5, 18.5) her centre is the pixel (981, 903).

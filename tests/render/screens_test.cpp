@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "render/render_constants.h"
 #include "vocab/palette.h"
 #include "support/screen_buffer.h"
 #include "world/world_constants.h"
@@ -105,8 +106,8 @@ TEST(Screens, GameOverDimmingIsDarkerThanPauseDimming) {
     Screen pause(8, 8), over(8, 8);
     fill(pause.canvas, Rgb{200, 200, 200});
     fill(over.canvas, Rgb{200, 200, 200});
-    dim(pause.canvas, 150);
-    dim(over.canvas, 170);
+    dim(pause.canvas, PAUSE_DIM_ALPHA);
+    dim(over.canvas, GAME_OVER_DIM_ALPHA);
     EXPECT_GT(pause.at(4, 4).r, over.at(4, 4).r);
 }
 

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <vector>
 
+#include "support/allocation_counter.h"
+#include "world/astar_counted.h"
 #include "world/grid.h"
 #include "world/path.h"
 #include "world/world_constants.h"
@@ -24,7 +26,7 @@ struct Search {
 
 Search search(Tile start, Tile goal, const Grid& grid, int max_nodes = NO_CAP) {
     int visited = -1;
-    const Path p = astar(start, goal, grid, max_nodes, &visited);
+    const Path p = astar_counted(start, goal, grid, max_nodes, visited);
     return {tiles_of(p), visited};
 }
 
@@ -94,13 +96,13 @@ TEST_F(AstarOnMaze, GhostCentreToEachCorner) {
         {{26, 19}, &TO_BOTTOM_RIGHT},
         {{1, 19}, &TO_BOTTOM_LEFT},
     };
+    const std::vector<int> steps = steps_from(grid, GHOST_CENTRE);
     for (const Case& c : cases) {
         EXPECT_EQ(tiles_of(astar(GHOST_CENTRE, c.goal, grid)), *c.expected) << "to (" << c.goal.x << ", " << c.goal.y << ")";
+        // Each expected path is a walk as short as a breadth-first search finds.
+        EXPECT_TRUE(is_walk(*c.expected, GHOST_CENTRE, grid));
+        EXPECT_EQ(static_cast<int>(c.expected->size()), steps[static_cast<std::size_t>(c.goal.y * COLS + c.goal.x)]);
     }
-    EXPECT_EQ(TO_TOP_RIGHT.size(), 21U);
-    EXPECT_EQ(TO_TOP_LEFT.size(), 22U);
-    EXPECT_EQ(TO_BOTTOM_RIGHT.size(), 23U);
-    EXPECT_EQ(TO_BOTTOM_LEFT.size(), 24U);
 }
 
 TEST_F(AstarOnMaze, GhostStartTilesToTheirCorners) {
@@ -233,30 +235,32 @@ TEST_F(AstarOnMaze, CapStopsBeforeTestingTheEntry) {
     EXPECT_TRUE(s.path.empty());
     EXPECT_EQ(s.visited, 1);
 
-    struct Case {
-        int max_nodes;
-        bool found;
-        int visited;
-    };
-    const Case cases[] = {
-        {1, false, 2},   {19, false, 20}, {20, false, 21},  {21, false, 22},  {22, false, 23},  {23, false, 24},
-        {24, false, 25}, {25, true, 26},  {26, true, 26},   {27, true, 26},   {389, true, 26},  {NO_CAP, true, 26},
-    };
-    for (const Case& c : cases) {
-        s = search(GHOST_CENTRE, {26, 1}, grid, c.max_nodes);
-        if (c.found) {
-            EXPECT_EQ(s.path, TO_TOP_RIGHT) << "max_nodes " << c.max_nodes;
+    // Toward (26, 1) the uncapped search takes its entries out until the goal
+    // comes out. A cap below that count stops it after cap + 1 entries; the
+    // path survives once the cap lets the goal be discovered, which happens
+    // while the last of its neighbours on the path is expanded, one entry
+    // before the goal itself comes out.
+    const Search uncapped = search(GHOST_CENTRE, {26, 1}, grid);
+    ASSERT_EQ(uncapped.path, TO_TOP_RIGHT);
+    const int all = uncapped.visited;
+    ASSERT_GE(all, static_cast<int>(TO_TOP_RIGHT.size()) + 1);  // at least the start and each step
+    for (int cap = 1; cap <= all + 2; ++cap) {
+        s = search(GHOST_CENTRE, {26, 1}, grid, cap);
+        EXPECT_EQ(s.visited, std::min(cap + 1, all)) << "max_nodes " << cap;
+        if (cap >= all - 1) {
+            EXPECT_EQ(s.path, TO_TOP_RIGHT) << "max_nodes " << cap;
         } else {
-            EXPECT_TRUE(s.path.empty()) << "max_nodes " << c.max_nodes;
+            EXPECT_TRUE(s.path.empty()) << "max_nodes " << cap;
         }
-        EXPECT_EQ(s.visited, c.visited) << "max_nodes " << c.max_nodes;
     }
+    EXPECT_EQ(search(GHOST_CENTRE, {26, 1}, grid, NO_CAP).visited, all);
 }
 
-TEST_F(AstarOnMaze, EveryPairGivesAShortestWalkWithinTheBound) {
+TEST_F(AstarOnMaze, EveryPairGivesAShortestWalkWithinTheFixedBuffers) {
     // Walls included on both ends: a wall goal makes the search run dry,
-    // which is where the count peaks.
-    int most = 0;
+    // which is where its queue grows longest. On the standard maze the search
+    // keeps to its fixed buffers, so none of these searches allocates.
+    long allocations = 0;
     for (int sy = 0; sy < ROWS; ++sy) {
         for (int sx = 0; sx < COLS; ++sx) {
             const Tile start{sx, sy};
@@ -264,8 +268,9 @@ TEST_F(AstarOnMaze, EveryPairGivesAShortestWalkWithinTheBound) {
             for (int gy = 0; gy < ROWS; ++gy) {
                 for (int gx = 0; gx < COLS; ++gx) {
                     const Tile goal{gx, gy};
-                    const Search s = search(start, goal, grid);
-                    most = std::max(most, s.visited);
+                    Path found;
+                    allocations += allocations_in([&] { found = astar(start, goal, grid); });
+                    const Search s{tiles_of(found), 0};
                     ASSERT_TRUE(is_walk(s.path, start, grid));
                     const int shortest = grid.is_open(goal) ? steps[static_cast<std::size_t>(gy * COLS + gx)] : -1;
                     ASSERT_EQ(static_cast<int>(s.path.size()), std::max(shortest, 0))
@@ -277,7 +282,7 @@ TEST_F(AstarOnMaze, EveryPairGivesAShortestWalkWithinTheBound) {
             }
         }
     }
-    EXPECT_LE(most, 389);
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST(Astar, GridsLargerThanTheMazeWork) {
@@ -314,7 +319,7 @@ TEST(Astar, OverlongPathKeepsItsFirstSteps) {
 
 TEST(Astar, EmptyGridGivesNothing) {
     int visited = -1;
-    EXPECT_TRUE(astar({0, 0}, {1, 1}, Grid{}, NO_CAP, &visited).empty());
+    EXPECT_TRUE(astar_counted({0, 0}, {1, 1}, Grid{}, NO_CAP, visited).empty());
     EXPECT_EQ(visited, 0);
 }
 

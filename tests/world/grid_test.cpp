@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/grid_text.h"
 #include "world/world_constants.h"
 
 namespace {
@@ -66,13 +67,13 @@ TEST(Grid, ConstructorFillsEveryCell) {
     const Grid grid(5, 3, '.');
     EXPECT_EQ(grid.width(), 5);
     EXPECT_EQ(grid.height(), 3);
-    for (int y = 0; y < 3; ++y) EXPECT_EQ(grid.row(y), ".....");
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(row_text(grid, y), ".....");
 }
 
 TEST(Grid, RowsOutsideTheGridAreEmpty) {
     const Grid grid(5, 3, '.');
-    EXPECT_EQ(grid.row(-1), "");
-    EXPECT_EQ(grid.row(3), "");
+    EXPECT_EQ(row_text(grid, -1), "");
+    EXPECT_EQ(row_text(grid, 3), "");
 }
 
 TEST(Grid, TilesOutsideAreNeitherWallNorOpen) {
