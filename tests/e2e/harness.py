@@ -57,8 +57,9 @@ import time
 
 # Re-exported, so that a test needs only this module.
 from pictures import (BG, BLACK, CONVERT, CYAN, FLOOR, GHOST_TILES, HOT_PINK, LILAC, MINT, ORANGE, PINK, RED,
+                      RESTLESS_TILES,
                       WALL, WALL_HIGHLIGHT, WHITE, YELLOW, Layout, Shot, decode_xwd, load_picture, mismatches,
-                      parse_ppm, parse_xwd, play_frame_changes, stretched_pixel)
+                      parse_ppm, parse_xwd, play_frame_changes, stretched_pixel, tiles_of)
 from xserver import SHOT_TIMEOUT, Xvfb, wait_until
 
 # Timeouts, in seconds, for things that take a fraction of a second on an

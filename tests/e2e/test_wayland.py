@@ -4,6 +4,7 @@ an X server of the same size, and every input through the compositor: hover
 and a left click, Return, the held Left that stops her at the wall, P, the
 typed phrase and Escape."""
 
+import contextlib
 import sys
 
 import harness as h
@@ -107,7 +108,13 @@ def wall_stops_her(desk, name):
 def play_on(scale, reference):
     name = f"scale {scale}"
     menu, hover, play = reference
-    with Sway(WIDTH, HEIGHT, scale) as desk, h.Game(binary, assets, desk, audio="dummy") as game:
+    with contextlib.ExitStack() as stack:
+        try:
+            desk = stack.enter_context(Sway(WIDTH, HEIGHT, scale))
+        except RuntimeError as e:
+            print(f"SKIP the Wayland tests: {e}", flush=True)
+            sys.exit(77)
+        game = stack.enter_context(h.Game(binary, assets, desk, audio="dummy"))
         node = desk.wait_for_window(game)
         detail = (f"{node['rect']} in points" if node else
                   f"{game.stderr().strip() or 'still running'}; sway: {desk.windows(game.process.pid)}")
