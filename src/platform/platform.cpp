@@ -284,9 +284,7 @@ std::vector<Event> Platform::events() {
                     out.push_back(Event::key_down(Key::Other, e.text.text));
                 }
                 break;
-            case SDL_KEYUP:
-                held_[static_cast<std::size_t>(key_of(e.key.keysym.sym))] = false;
-                break;
+            case SDL_KEYUP: held_[static_cast<std::size_t>(key_of(e.key.keysym.sym))] = false; break;
             case SDL_WINDOWEVENT:
                 // The key ups of a keyboard that goes away may never come.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.fill(false);
@@ -295,8 +293,8 @@ std::vector<Event> Platform::events() {
                 flush();
                 drop_text_ = false;
                 const Point at = to_pixels(e.button.x, e.button.y);
-                out.push_back(Event::mouse_down(button_of(e.button.button), static_cast<int>(at.x),
-                                                static_cast<int>(at.y)));
+                out.push_back(
+                    Event::mouse_down(button_of(e.button.button), static_cast<int>(at.x), static_cast<int>(at.y)));
                 break;
             }
             case SDL_MOUSEWHEEL: {

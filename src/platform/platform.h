@@ -112,8 +112,8 @@ private:
     Point mouse_{};
     std::uint64_t last_tick_ = 0;
     std::string caption_;
-    SDL_Surface* shadow_ = nullptr;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
+    SDL_Surface* shadow_ = nullptr;     // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
     SDL_Renderer* renderer_ = nullptr;  // only where the window's own framebuffer is missing or unusable
     SDL_Texture* texture_ = nullptr;
-    bool drop_text_ = false;         // the text that follows a repeated key down is dropped too
+    bool drop_text_ = false;  // the text that follows a repeated key down is dropped too
 };
