@@ -41,6 +41,10 @@ Pieces:
   of play differ other than by the ghosts' moves.
 - `audio_rms(file, start, length)`: RMS level (0 to 1) of a span of the disk
   audio recording; `Game.audio_rms` waits until that span has been written.
+- Beside them: `wayland.Sway`, a headless Wayland desktop run by a
+  throwaway user, with input from `wlinput`; `soundserver.PulseAudio`, a
+  sound server with a recorded null sink. A `Game` takes either the way it
+  takes an `Xvfb`.
 - `Checks`: prints one line per check and gives the exit status;
   `window_shows(game, what)` waits for the game's window and its focus.
 """
