@@ -81,6 +81,18 @@ PresentChoice present_choice(const char* setting) {
     return {false, true, value};
 }
 
+Point points_to_pixels(int x, int y, Size points, Size pixels) {
+    if (points.width <= 0 || points.height <= 0 || pixels.width <= 0 || pixels.height <= 0) {
+        return {static_cast<double>(x), static_cast<double>(y)};
+    }
+    auto scaled = [](int v, int from, int to) {
+        const long long product = static_cast<long long>(v) * to;
+        // Rounded down for positions left of or above the window too.
+        return static_cast<double>(product >= 0 ? product / from : -((-product + from - 1) / from));
+    };
+    return {scaled(x, points.width, pixels.width), scaled(y, points.height, pixels.height)};
+}
+
 void set_window_icon(Image icon) {
     window_icon = std::move(icon);
     if (open_window_handle) apply_icon(open_window_handle, *window_icon);
@@ -321,16 +333,14 @@ std::vector<Event> Platform::events() {
 bool Platform::held(Key key) const { return held_[static_cast<std::size_t>(key)]; }
 
 Point Platform::to_pixels(int x, int y) const {
-    int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
-    if (window_) SDL_GetWindowSize(window_, &points_w, &points_h);
+    Size points{}, pixels{};
+    if (window_) SDL_GetWindowSize(window_, &points.width, &points.height);
     if (renderer_) {
-        SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h);
+        SDL_GetRendererOutputSize(renderer_, &pixels.width, &pixels.height);
     } else if (window_) {
-        SDL_GetWindowSizeInPixels(window_, &pixels_w, &pixels_h);
+        SDL_GetWindowSizeInPixels(window_, &pixels.width, &pixels.height);
     }
-    if (points_w <= 0 || points_h <= 0 || pixels_w <= 0 || pixels_h <= 0) return {double(x), double(y)};
-    return {static_cast<double>(static_cast<long long>(x) * pixels_w / points_w),
-            static_cast<double>(static_cast<long long>(y) * pixels_h / points_h)};
+    return points_to_pixels(x, y, points, pixels);
 }
 
 Point Platform::mouse() const {

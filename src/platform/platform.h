@@ -36,6 +36,11 @@ struct PresentChoice {
 };
 PresentChoice present_choice(const char* setting);
 
+// A window position in points as a pixel of a picture that covers the
+// window: scaled by pixels over points, rounded down; unchanged while either
+// size is unknown (zero).
+Point points_to_pixels(int x, int y, Size points, Size pixels);
+
 // Sets the picture the window will show as its icon; may be called before
 // the platform starts, and applies when the window opens.
 void set_window_icon(Image icon);

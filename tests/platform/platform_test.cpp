@@ -91,6 +91,29 @@ TEST_F(DummyVideo, EveryPresentPathGivesADesktopSizedCanvas) {
     unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
 }
 
+TEST(PointsToPixels, ScalesByTheWindowsPixelsPerPoint) {
+    const struct {
+        int x, y;
+        Size points, pixels;
+        double want_x, want_y;
+    } cases[] = {
+        {480, 270, {960, 540}, {1920, 1080}, 960, 540},    // scale 2
+        {959, 539, {960, 540}, {1920, 1080}, 1918, 1078},  // the last point covers two pixels
+        {300, 100, {1920, 1080}, {1920, 1080}, 300, 100},  // unscaled
+        {101, 51, {1280, 720}, {1920, 1080}, 151, 76},     // scale 1.5, rounded down
+        {-1, -3, {960, 540}, {1920, 1080}, -2, -6},        // outside the window
+        {-1, 5, {1280, 720}, {1920, 1080}, -2, 7},         // rounded down below zero too
+        {7, 9, {0, 0}, {1920, 1080}, 7, 9},                // no window yet
+        {7, 9, {960, 540}, {0, 0}, 7, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " of " << c.points.width << "x" << c.points.height);
+        const Point p = points_to_pixels(c.x, c.y, c.points, c.pixels);
+        EXPECT_EQ(p.x, c.want_x);
+        EXPECT_EQ(p.y, c.want_y);
+    }
+}
+
 TEST_F(DummyVideo, ShutDownIsIdempotent) {
     Platform p;
     p.open_window(p.desktop_size());
