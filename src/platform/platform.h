@@ -93,7 +93,8 @@ public:
     // milliseconds since the previous tick.
     std::int64_t tick(int fps);
 
-    // Headless only: what the next calls report. Ignored with a display.
+    // Headless only: what the next calls report. With a display events and
+    // the mouse come from SDL, and its key events overwrite what set_held set.
     // Queues an event for the next call of events.
     void push_event(Event event) { injected_.push_back(std::move(event)); }
     // Presses or releases a key for held, until set otherwise.
