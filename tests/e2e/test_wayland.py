@@ -2,7 +2,7 @@
 output's pixel size, the menu and the first play frame pixel for pixel as on
 an X server of the same size, and every input through the compositor: hover
 and a left click, Return, the held Left that stops her at the wall, P, the
-typed phrase and Escape."""
+typed phrase, R, a held W, Space and Escape."""
 
 import contextlib
 import sys
@@ -26,6 +26,7 @@ CHEAT_LINE = "CHEAT ACTIVATED: Instant Victory!"
 AWAY = (1800, 40)  # no button, no maze: where the pointer rests
 START = (CX, HEIGHT // 2 - 20)
 RESUME = (CX, HEIGHT // 2)
+PAUSE_TO_MENU = (CX, HEIGHT // 2 + 80)
 START_BOX = (START[0] - 160, START[1] - 25, 320, 50)
 HEADLINE = (CX - 400, HEIGHT // 3 - 40, 800, 80)
 WALL_PIXEL = (LAYOUT.origin(0, 0)[0] + 22, LAYOUT.origin(0, 0)[1] + 22)
@@ -156,6 +157,33 @@ def play_on(scale, reference):
         checks.check(CHEAT_LINE in game.stdout(), f"{name}: the typed phrase wins", repr(game.stdout()))
         shot = desk.screenshot_when(lambda s: s.count(h.YELLOW, *HEADLINE) > 0)
         checks.check(shot.count(h.YELLOW, *HEADLINE) > 0, f"{name}: the victory greeting shows")
+
+        desk.key("r")
+        shot = desk.screenshot_when(in_play)
+        checks.check(in_play(shot), f"{name}: R plays again")
+        # The start tile is open upwards only, to (14, 17) below a wall.
+        desk.hold("w", 0.5)
+        ts = LAYOUT.tile_size
+        above = (*LAYOUT.origin(14, 17), ts, ts)
+        left_behind = (LAYOUT.origin(14, 18)[0], LAYOUT.origin(14, 18)[1] + ts // 2, ts, ts // 2)
+
+        def moved_up(s):
+            return s.count(h.LILAC, *above) > ts * ts // 4 and s.count(h.LILAC, *left_behind) == 0
+
+        shot = desk.screenshot_when(moved_up)
+        checks.check(moved_up(shot), f"{name}: W held steers her up to (14, 17)",
+                     f"LILAC pixels: {shot.count(h.LILAC, *above)} in (14, 17), "
+                     f"{shot.count(h.LILAC, *left_behind)} in the lower half of (14, 18)")
+
+        desk.key("p")
+        desk.screenshot_when(lambda s: s.pixel(*WALL_PIXEL) != h.WALL)
+        desk.click(*PAUSE_TO_MENU)
+        desk.mousemove(*AWAY)
+        shot = desk.screenshot_when(menu_ready)
+        checks.check(menu_ready(shot), f"{name}: a click on Quit to Menu shows the menu")
+        desk.key("space")
+        shot = desk.screenshot_when(in_play)
+        checks.check(in_play(shot), f"{name}: Space starts play")
 
         desk.key("Escape")
         checks.equal(game.wait(), 0, f"{name}: Escape quits with status 0")
