@@ -24,10 +24,10 @@ Game::Game(Size headless_desktop) : Game(std::optional<Size>(headless_desktop)) 
 Game::Game(std::optional<Size> headless)
     : platform(headless ? Platform(*headless) : Platform()), player(START_TILE.x, START_TILE.y) {
     platform.set_caption(TITLE);
-    Size desktop = platform.desktop_size();
-    WIDTH = desktop.width;
-    HEIGHT = desktop.height;
-    screen = platform.open_window(desktop);
+    screen = platform.open_window(platform.desktop_size());
+    // The screen's pixels: on a scaled desktop more than its size in points.
+    WIDTH = screen.width;
+    HEIGHT = screen.height;
     font = Font("verdana", scaled_to_height(22, HEIGHT), false);
     big = Font("verdana", scaled_to_height(40, HEIGHT), true);
     huge = Font("verdana", scaled_to_height(64, HEIGHT), true);

@@ -47,30 +47,6 @@ Key key_of(SDL_Keycode code) {
     }
 }
 
-// The key the game means, as the keyboard layout maps it: W is the key
-// that types "w", wherever it sits.
-SDL_Scancode scancode_of(Key key) {
-    SDL_Keycode code = SDLK_UNKNOWN;
-    switch (key) {
-        case Key::Escape: code = SDLK_ESCAPE; break;
-        case Key::Return: code = SDLK_RETURN; break;
-        case Key::KeypadEnter: code = SDLK_KP_ENTER; break;
-        case Key::Space: code = SDLK_SPACE; break;
-        case Key::P: code = SDLK_p; break;
-        case Key::R: code = SDLK_r; break;
-        case Key::Left: code = SDLK_LEFT; break;
-        case Key::Right: code = SDLK_RIGHT; break;
-        case Key::Up: code = SDLK_UP; break;
-        case Key::Down: code = SDLK_DOWN; break;
-        case Key::A: code = SDLK_a; break;
-        case Key::D: code = SDLK_d; break;
-        case Key::W: code = SDLK_w; break;
-        case Key::S: code = SDLK_s; break;
-        case Key::Other: return SDL_SCANCODE_UNKNOWN;
-    }
-    return SDL_GetScancodeFromKey(code);
-}
-
 int button_of(std::uint8_t sdl_button) {
     switch (sdl_button) {
         case SDL_BUTTON_X1: return 8;
@@ -80,20 +56,13 @@ int button_of(std::uint8_t sdl_button) {
 }
 
 // Wheel motion as the buttons 4 (up), 5 (down), 6 (left) and 7 (right), one
-// per step.
-void push_wheel(std::vector<Event>& out, const SDL_MouseWheelEvent& w) {
+// per step, at pixel (mx, my).
+void push_wheel(std::vector<Event>& out, const SDL_MouseWheelEvent& w, int mx, int my) {
     int dx = w.x, dy = w.y;
     if (w.direction == SDL_MOUSEWHEEL_FLIPPED) {
         dx = -dx;
         dy = -dy;
     }
-    int mx = 0, my = 0;
-#if SDL_VERSION_ATLEAST(2, 26, 0)
-    mx = w.mouseX;
-    my = w.mouseY;
-#else
-    SDL_GetMouseState(&mx, &my);
-#endif
     for (int i = 0; i < dy; ++i) out.push_back(Event::mouse_down(4, mx, my));
     for (int i = 0; i < -dy; ++i) out.push_back(Event::mouse_down(5, mx, my));
     for (int i = 0; i < -dx; ++i) out.push_back(Event::mouse_down(6, mx, my));
@@ -101,6 +70,28 @@ void push_wheel(std::vector<Event>& out, const SDL_MouseWheelEvent& w) {
 }
 
 }  // namespace
+
+PresentChoice present_choice(const char* setting) {
+    const std::string value = setting ? setting : "";
+    if (value.empty()) return {true, true, {}};
+    if (value == "0" || SDL_strcasecmp(value.c_str(), "false") == 0 || SDL_strcasecmp(value.c_str(), "software") == 0) {
+        return {true, false, {}};
+    }
+    if (value == "1" || SDL_strcasecmp(value.c_str(), "true") == 0) return {false, true, {}};
+    return {false, true, value};
+}
+
+Point points_to_pixels(int x, int y, Size points, Size pixels) {
+    if (points.width <= 0 || points.height <= 0 || pixels.width <= 0 || pixels.height <= 0) {
+        return {static_cast<double>(x), static_cast<double>(y)};
+    }
+    auto scaled = [](int v, int from, int to) {
+        const long long product = static_cast<long long>(v) * to;
+        // Rounded down for positions left of or above the window too.
+        return static_cast<double>(product >= 0 ? product / from : -((-product + from - 1) / from));
+    };
+    return {scaled(x, points.width, pixels.width), scaled(y, points.height, pixels.height)};
+}
 
 void set_window_icon(Image icon) {
     window_icon = std::move(icon);
@@ -159,6 +150,14 @@ void Platform::shut_down() {
         SDL_FreeSurface(shadow_);
         shadow_ = nullptr;
     }
+    if (texture_) {
+        SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+    }
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
     if (window_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -181,32 +180,74 @@ Canvas Platform::open_window(Size size) {
         return {headless_screen_.data(), w, h, w, false};
     }
     if (window_) throw StartupError("the window is already open");
-    // The frame is drawn in software; hand it to the window as it is. Left to
-    // itself SDL may route it through a GL texture, which on a software GL
-    // driver costs a whole core. An SDL_FRAMEBUFFER_ACCELERATION set in the
-    // environment still wins.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // The direct framebuffer is SDL_GetWindowSurface with SDL's own texture
+    // path ruled out: left to itself SDL may route the frame through a GL
+    // texture, which on a software GL driver costs a whole core. Whether the
+    // frame goes that way or through a renderer is decided below.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    // Full screen at the desktop's own mode: asking for a mode of the desktop's
+    // size in points makes a scaled Wayland output emulate that mode in a corner.
     window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop_.width,
-                               desktop_.height, SDL_WINDOW_FULLSCREEN);
+                               desktop_.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
     open_window_handle = window_;
     if (window_icon) apply_icon(window_, *window_icon);
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) throw StartupError(std::string("cannot get the window's pixels: ") + SDL_GetError());
-    const std::uint32_t format = surface->format->format;
-    SDL_Surface* target = surface;
-    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
-        // Draw in 0x00RRGGBB and let present convert.
-        shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-        if (!shadow_) throw StartupError(std::string("cannot make the screen image: ") + SDL_GetError());
-        target = shadow_;
+
+    const PresentChoice choice = present_choice(SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"));
+    SDL_Surface* target = nullptr;
+    std::string why;
+    if (choice.direct) {
+        target = open_direct();
+        if (!target) why = SDL_GetError();
     }
+    if (!target && choice.renderer) {
+        if (!choice.renderer_name.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.renderer_name.c_str());
+        target = open_renderer();
+        if (!target) why += (why.empty() ? "" : "; through a renderer: ") + std::string(SDL_GetError());
+    }
+    if (!target) throw StartupError("cannot get the window's pixels: " + (why.empty() ? "no way offered" : why));
     SDL_StartTextInput();
     return {static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4, false};
 }
 
+SDL_Surface* Platform::open_direct() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return nullptr;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    // A surface in points on a scaled screen would be stretched, blurred.
+    if (surface->w != w || surface->h != h) {
+        SDL_SetError("the window's framebuffer is %dx%d, not its %dx%d pixels", surface->w, surface->h, w, h);
+        return nullptr;
+    }
+    const std::uint32_t format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    // Draw in 0x00RRGGBB and let present convert.
+    shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+    return shadow_;
+}
+
+SDL_Surface* Platform::open_renderer() {
+    // No vsync: the clock paces the loop, and a hidden window must not stall it.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return nullptr;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return nullptr;
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture_) return nullptr;
+    shadow_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    return shadow_;
+}
+
 void Platform::present() {
     if (headless_ || !window_) return;
+    if (renderer_) {
+        SDL_UpdateTexture(texture_, nullptr, shadow_->pixels, shadow_->pitch);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        return;
+    }
     if (shadow_) SDL_BlitSurface(shadow_, nullptr, SDL_GetWindowSurface(window_), nullptr);
     SDL_UpdateWindowSurface(window_);
 }
@@ -236,6 +277,9 @@ std::vector<Event> Platform::events() {
                 break;
             case SDL_KEYDOWN:
                 flush();
+                // By key code, not scancode: a virtual keyboard's keymap may put
+                // the keys the game means on any scancode.
+                held_[static_cast<std::size_t>(key_of(e.key.keysym.sym))] = true;
                 drop_text_ = e.key.repeat != 0;
                 if (!drop_text_) {
                     pending = Event::key_down(key_of(e.key.keysym.sym));
@@ -252,16 +296,33 @@ std::vector<Event> Platform::events() {
                     out.push_back(Event::key_down(Key::Other, e.text.text));
                 }
                 break;
-            case SDL_MOUSEBUTTONDOWN:
+            case SDL_KEYUP: held_[static_cast<std::size_t>(key_of(e.key.keysym.sym))] = false; break;
+            case SDL_WINDOWEVENT:
+                // The key ups of a keyboard that goes away may never come.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.fill(false);
+                break;
+            case SDL_MOUSEBUTTONDOWN: {
                 flush();
                 drop_text_ = false;
-                out.push_back(Event::mouse_down(button_of(e.button.button), e.button.x, e.button.y));
+                const Point at = to_pixels(e.button.x, e.button.y);
+                out.push_back(
+                    Event::mouse_down(button_of(e.button.button), static_cast<int>(at.x), static_cast<int>(at.y)));
                 break;
-            case SDL_MOUSEWHEEL:
+            }
+            case SDL_MOUSEWHEEL: {
                 flush();
                 drop_text_ = false;
-                push_wheel(out, e.wheel);
+                int mx = 0, my = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+                mx = e.wheel.mouseX;
+                my = e.wheel.mouseY;
+#else
+                SDL_GetMouseState(&mx, &my);
+#endif
+                const Point at = to_pixels(mx, my);
+                push_wheel(out, e.wheel, static_cast<int>(at.x), static_cast<int>(at.y));
                 break;
+            }
             default: break;
         }
     }
@@ -269,20 +330,24 @@ std::vector<Event> Platform::events() {
     return out;
 }
 
-bool Platform::held(Key key) const {
-    if (headless_) return held_[static_cast<std::size_t>(key)];
-    const SDL_Scancode code = scancode_of(key);
-    if (code == SDL_SCANCODE_UNKNOWN) return false;
-    int count = 0;
-    const std::uint8_t* state = SDL_GetKeyboardState(&count);
-    return code < count && state[code] != 0;
+bool Platform::held(Key key) const { return held_[static_cast<std::size_t>(key)]; }
+
+Point Platform::to_pixels(int x, int y) const {
+    Size points{}, pixels{};
+    if (window_) SDL_GetWindowSize(window_, &points.width, &points.height);
+    if (renderer_) {
+        SDL_GetRendererOutputSize(renderer_, &pixels.width, &pixels.height);
+    } else if (window_) {
+        SDL_GetWindowSizeInPixels(window_, &pixels.width, &pixels.height);
+    }
+    return points_to_pixels(x, y, points, pixels);
 }
 
 Point Platform::mouse() const {
     if (headless_) return mouse_;
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    return {static_cast<double>(x), static_cast<double>(y)};
+    return to_pixels(x, y);
 }
 
 std::int64_t Platform::tick(int fps) {

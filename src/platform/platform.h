@@ -15,12 +15,31 @@
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
 
 // A width and height in pixels.
 struct Size {
     int width = 0;
     int height = 0;
 };
+
+// How frames reach the window, by the SDL_FRAMEBUFFER_ACCELERATION setting:
+// unset, the window's own framebuffer where the video driver has a usable one
+// and else a renderer; "0", "false" or "software", that framebuffer alone;
+// "1" or "true", a renderer alone; any other value, the renderer of that name
+// ("opengl", "opengles2", ...).
+struct PresentChoice {
+    bool direct = true;
+    bool renderer = true;
+    std::string renderer_name;
+};
+PresentChoice present_choice(const char* setting);
+
+// A window position in points as a pixel of a picture that covers the
+// window: scaled by pixels over points, rounded down; unchanged while either
+// size is unknown (zero).
+Point points_to_pixels(int x, int y, Size points, Size pixels);
 
 // Sets the picture the window will show as its icon; may be called before
 // the platform starts, and applies when the window opens.
@@ -52,7 +71,8 @@ public:
     void set_caption(std::string_view caption);
     // Opens the full-screen window; its screen image is RGB without alpha.
     // A full-screen window only shows right at the desktop's size, so the
-    // window always takes that size and the canvas reports the real one;
+    // window always takes that size and the canvas reports the real one, in
+    // pixels (on a scaled screen, more than the desktop's size in points);
     // headless, the canvas is a buffer of the given size.
     // Throws StartupError on failure.
     Canvas open_window(Size size);
@@ -61,18 +81,20 @@ public:
     void present();
 
     // Takes every pending event, oldest first. A key down and the text it
-    // typed come as one event; auto-repeated key downs and their text are dropped.
+    // typed come as one event; auto-repeated key downs and their text are
+    // dropped. Mouse positions are in the screen image's pixels.
     std::vector<Event> events();
-    // True while the key is down.
+    // True while the key is down, as the key events taken by events() left it.
     bool held(Key key) const;
-    // The mouse position in window pixels.
+    // The mouse position in the screen image's pixels.
     Point mouse() const;
 
     // Waits so that ticks come at most fps times a second; returns the whole
     // milliseconds since the previous tick.
     std::int64_t tick(int fps);
 
-    // Headless only: what the next calls report. Ignored with a display.
+    // Headless only: what the next calls report. With a display events and
+    // the mouse come from SDL, and its key events overwrite what set_held set.
     // Queues an event for the next call of events.
     void push_event(Event event) { injected_.push_back(std::move(event)); }
     // Presses or releases a key for held, until set otherwise.
@@ -81,6 +103,11 @@ public:
     void set_mouse(Point p) { mouse_ = p; }
 
 private:
+    SDL_Surface* open_direct();
+    SDL_Surface* open_renderer();
+    // A window position, which SDL gives in points, in the screen image's pixels.
+    Point to_pixels(int x, int y) const;
+
     bool headless_ = false;
     bool started_ = false;
     Size desktop_{};
@@ -91,6 +118,8 @@ private:
     Point mouse_{};
     std::uint64_t last_tick_ = 0;
     std::string caption_;
-    SDL_Surface* shadow_ = nullptr;  // drawn into when the window's pixels are not 0x00RRGGBB
-    bool drop_text_ = false;         // the text that follows a repeated key down is dropped too
+    SDL_Surface* shadow_ = nullptr;     // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
+    SDL_Renderer* renderer_ = nullptr;  // only where the window's own framebuffer is missing or unusable
+    SDL_Texture* texture_ = nullptr;
+    bool drop_text_ = false;  // the text that follows a repeated key down is dropped too
 };

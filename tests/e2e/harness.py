@@ -36,9 +36,15 @@ Pieces:
   `load_picture(file)`, which decodes a JPEG through ImageMagick;
   `stretched_pixel`, which tells which picture pixel a nearest-pixel stretch
   puts on a screen pixel; `Layout(width, height)`, where the maze lands on a
-  screen of that size.
+  screen of that size; `mismatches(a, b)`, the pixels where two pictures
+  differ, and `play_frame_changes`, the tiles where two frames at the start
+  of play differ other than by the ghosts' moves.
 - `audio_rms(file, start, length)`: RMS level (0 to 1) of a span of the disk
   audio recording; `Game.audio_rms` waits until that span has been written.
+- Beside them: `wayland.Sway`, a headless Wayland desktop run by a
+  throwaway user, with input from `wlinput`; `soundserver.PulseAudio`, a
+  sound server with a recorded null sink. A `Game` takes either the way it
+  takes an `Xvfb`.
 - `Checks`: prints one line per check and gives the exit status;
   `window_shows(game, what)` waits for the game's window and its focus.
 """
@@ -54,9 +60,10 @@ import tempfile
 import time
 
 # Re-exported, so that a test needs only this module.
-from pictures import (BG, BLACK, CONVERT, CYAN, FLOOR, HOT_PINK, LILAC, MINT, ORANGE, PINK, RED,
-                      WALL, WALL_HIGHLIGHT, WHITE, YELLOW, Layout, Shot, decode_xwd, load_picture, parse_ppm,
-                      parse_xwd, stretched_pixel)
+from pictures import (BG, BLACK, CONVERT, CYAN, FLOOR, GHOST_TILES, HOT_PINK, LILAC, MINT, ORANGE, PINK, RED,
+                      RESTLESS_TILES,
+                      WALL, WALL_HIGHLIGHT, WHITE, YELLOW, Layout, Shot, decode_xwd, load_picture, mismatches,
+                      parse_ppm, parse_xwd, play_frame_changes, stretched_pixel, tiles_of)
 from xserver import SHOT_TIMEOUT, Xvfb, wait_until
 
 # Timeouts, in seconds, for things that take a fraction of a second on an
@@ -149,15 +156,20 @@ class Game:
     """The game binary started in a fresh copy of the assets.
 
     assets None starts it in an empty directory. audio is "disk" (recorded
-    into `audio_path`) or "dummy". With xvfb None, DISPLAY is left as it is.
+    into `audio_path`), "dummy", or None to leave the choice to SDL. xvfb is
+    the display: an `Xvfb`, a `wayland.Sway`, or None to leave DISPLAY as it
+    is. user, a `wayland.ThrowawayUser`, runs the game as that user (the
+    display's own user by default); env adds to its environment.
     """
 
-    def __init__(self, binary, assets, xvfb=None, omit=(), audio="disk"):
+    def __init__(self, binary, assets, xvfb=None, omit=(), audio="disk", user=None, env=None):
         self.binary = binary
         self.assets = assets
         self.xvfb = xvfb
         self.omit = set(omit)
         self.audio = audio
+        self.user = user if user is not None else getattr(xvfb, "user", None)
+        self.extra_env = dict(env or {})
         self.dir = None
         self.process = None
         self.started = None
@@ -184,19 +196,28 @@ class Game:
                 if name not in self.omit:
                     shutil.copy(os.path.join(self.assets, name), self.dir)
         env = dict(self.xvfb.env if self.xvfb else os.environ)
-        # X alone: should the server not take the game's connection, SDL
-        # would go on to another driver and run without a window.
+        # The display's driver alone: should the server not take the game's
+        # connection, SDL would go on to another driver and run without a window.
         if self.xvfb is not None:
-            env["SDL_VIDEODRIVER"] = "x11"
+            env["SDL_VIDEODRIVER"] = self.xvfb.video_driver
         else:
             env.pop("SDL_VIDEODRIVER", None)
-        env["SDL_AUDIODRIVER"] = self.audio
+        if self.audio is None:
+            env.pop("SDL_AUDIODRIVER", None)
+        else:
+            env["SDL_AUDIODRIVER"] = self.audio
         if self.audio == "disk":
             env["SDL_DISKAUDIOFILE"] = self.audio_path
+        env.update(self.extra_env)
         self._out = open(os.path.join(self.dir, "stdout.txt"), "wb")
         self._err = open(os.path.join(self.dir, "stderr.txt"), "wb")
-        self.process = subprocess.Popen([self.binary], cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=self._out, stderr=self._err)
+        if self.user is not None:
+            self.user.give(self.dir)
+            self.process = self.user.popen([self.binary], env, cwd=self.dir, stdin=subprocess.DEVNULL,
+                                           stdout=self._out, stderr=self._err)
+        else:
+            self.process = subprocess.Popen([self.binary], cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
+                                            stdout=self._out, stderr=self._err)
         self.started = time.monotonic()
         return self
 
@@ -213,7 +234,7 @@ class Game:
             return False
         if self.xvfb is not None:
             self.keep(self.xvfb.last_shot, "last-shot.ppm")
-            with open(os.path.join(self.dir, "xvfb.log"), "w") as f:
+            with open(os.path.join(self.dir, getattr(self.xvfb, "log_name", "xvfb.log")), "w") as f:
                 f.write(self.xvfb.log())
         why = "an exception" if exc[0] is not None else "a failed check"
         copied = set(os.listdir(self.assets)) if self.assets is not None else set()

@@ -156,3 +156,54 @@ class Layout:
         """Centre pixel of tile (tx, ty), where its cheesecake sits."""
         x, y = self.origin(tx, ty)
         return x + self.tile_size // 2, y + self.tile_size // 2
+
+
+def mismatches(a, b, tolerance=0, ignore=(), step=1):
+    """Pixels (x, y) where two pictures of one size differ by more than tolerance in a channel.
+
+    Boxes (left, top, width, height) in ignore are left out; step > 1 looks
+    at every step-th pixel of every step-th row only.
+    """
+    if (a.width, a.height) != (b.width, b.height):
+        raise ValueError(f"{a.width}x{a.height} against {b.width}x{b.height}")
+    found = []
+    width = a.width
+    for y in range(0, a.height, step):
+        row_a = a.data[3 * y * width:3 * (y + 1) * width]
+        row_b = b.data[3 * y * width:3 * (y + 1) * width]
+        if row_a == row_b:
+            continue
+        skipped = [(left, left + w) for left, top, w, hgt in ignore if top <= y < top + hgt]
+        for x in range(0, width, step):
+            i = 3 * x
+            if row_a[i:i + 3] == row_b[i:i + 3]:
+                continue
+            if tolerance and all(abs(row_a[i + c] - row_b[i + c]) <= tolerance for c in range(3)):
+                continue
+            if any(lo <= x < hi for lo, hi in skipped):
+                continue
+            found.append((x, y))
+    return found
+
+
+def tiles_of(points, layout):
+    """The maze tiles (tx, ty) that hold those screen pixels, outside the maze too."""
+    return {((x - layout.offset_x) // layout.tile_size, (y - layout.offset_y) // layout.tile_size)
+            for x, y in points}
+
+
+# Tiles that change from one play frame to the next with no key pressed: the
+# mega cheesecakes' sprinkles, and the heroine's blink and ears around her
+# start tile (14, 18).
+RESTLESS_TILES = {(2, 2), (25, 2), (2, 18), (25, 18)} | {(x, y) for x in (13, 14, 15) for y in (17, 18, 19)}
+# Tiles the four ghosts can cover in two frames: each may straddle four.
+GHOST_TILES = 4 * 4 * 2
+
+
+def play_frame_changes(a, b, layout, tolerance=0, ignore=()):
+    """The tiles where two frames at the start of play differ, less the restless ones.
+
+    Only the ghosts, which move from the first frame on, may leave any: a
+    frame laid out or scaled differently differs nearly everywhere.
+    """
+    return tiles_of(mismatches(a, b, tolerance, ignore), layout) - RESTLESS_TILES

@@ -31,11 +31,14 @@ def _free_display(first=91, last=160):
 
 
 class Xvfb:
-    """A private X server of width × height × 24 on a free display, stopped when the block ends."""
+    """A private X server of width × height × depth on a free display, stopped when the block ends."""
 
-    def __init__(self, width, height):
+    video_driver = "x11"
+
+    def __init__(self, width, height, depth=24):
         self.width = width
         self.height = height
+        self.depth = depth
         self.display = None
         self.process = None
         self.last_shot = None
@@ -54,7 +57,7 @@ class Xvfb:
                 self._log.close()
             self._log = tempfile.TemporaryFile()
             process = subprocess.Popen(
-                ["Xvfb", f":{n}", "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp",
+                ["Xvfb", f":{n}", "-screen", "0", f"{self.width}x{self.height}x{self.depth}", "-nolisten", "tcp",
                  # The server otherwise resets whenever its last client leaves,
                  # and drops a connection still being set up: the game's,
                  # when an xdotool call ends just then.

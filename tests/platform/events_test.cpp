@@ -30,6 +30,25 @@ void push_key_up(SDL_Keycode sym) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
+// A key event whose scancode need not be the key's usual one, as a virtual
+// keyboard's own keymap makes them.
+void push_key_event(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void push_window_event(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
 void push_text(const char* text) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
@@ -99,9 +118,8 @@ TEST_F(Events, TypedTextComesFromTextInputNotTheKeyCode) {
     push_key(SDLK_ESCAPE);
     push_key(SDLK_SPACE);
     push_text(" ");
-    EXPECT_EQ(describe(platform.events()),
-              (std::vector<std::string>{key(Key::Other), key(Key::Other, "_"), key(Key::Escape),
-                                        key(Key::Space, " ")}));
+    EXPECT_EQ(describe(platform.events()), (std::vector<std::string>{key(Key::Other), key(Key::Other, "_"),
+                                                                     key(Key::Escape), key(Key::Space, " ")}));
 }
 
 TEST_F(Events, RepeatedKeyDownIsDroppedWithItsText) {
@@ -150,9 +168,9 @@ TEST_F(Events, MouseButtonsKeepTheirNumberAndPosition) {
     push_button(SDL_BUTTON_RIGHT, 12, 22);
     push_button(SDL_BUTTON_X1, 13, 23);
     push_button(SDL_BUTTON_X2, 14, 24);
-    EXPECT_EQ(describe(platform.events()), (std::vector<std::string>{button(1, 10, 20), button(2, 11, 21),
-                                                                     button(3, 12, 22), button(8, 13, 23),
-                                                                     button(9, 14, 24)}));
+    EXPECT_EQ(describe(platform.events()),
+              (std::vector<std::string>{button(1, 10, 20), button(2, 11, 21), button(3, 12, 22), button(8, 13, 23),
+                                        button(9, 14, 24)}));
 }
 
 TEST_F(Events, WheelStepsBecomeButtonsFourToSeven) {
@@ -160,9 +178,8 @@ TEST_F(Events, WheelStepsBecomeButtonsFourToSeven) {
     push_wheel(0, -2, 7, 8);
     push_wheel(-1, 0, 9, 10);
     push_wheel(1, 0, 11, 12);
-    EXPECT_EQ(describe(platform.events()),
-              (std::vector<std::string>{button(4, 5, 6), button(5, 7, 8), button(5, 7, 8), button(6, 9, 10),
-                                        button(7, 11, 12)}));
+    EXPECT_EQ(describe(platform.events()), (std::vector<std::string>{button(4, 5, 6), button(5, 7, 8), button(5, 7, 8),
+                                                                     button(6, 9, 10), button(7, 11, 12)}));
 }
 
 TEST_F(Events, MixedEventsComeOldestFirstAndOnlyOnce) {
@@ -176,6 +193,57 @@ TEST_F(Events, MixedEventsComeOldestFirstAndOnlyOnce) {
     EXPECT_EQ(describe(platform.events()),
               (std::vector<std::string>{key(Key::Return), button(1, 1, 2), key(Key::W, "w"), "quit"}));
     EXPECT_TRUE(platform.events().empty());
+}
+
+// Held keys follow the key events by key code, whatever scancode carries them.
+TEST_F(Events, HeldKeysFollowKeyDownsAndUpsByKeyCode) {
+    const struct {
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        Key key;
+    } cases[] = {
+        {SDLK_LEFT, SDL_SCANCODE_ESCAPE, Key::Left},
+        {SDLK_RIGHT, SDL_SCANCODE_1, Key::Right},
+        {SDLK_UP, SDL_SCANCODE_UP, Key::Up},
+        {SDLK_DOWN, SDL_SCANCODE_A, Key::Down},
+        {SDLK_a, SDL_SCANCODE_Q, Key::A},
+        {SDLK_d, SDL_SCANCODE_2, Key::D},
+        {SDLK_w, SDL_SCANCODE_Z, Key::W},
+        {SDLK_s, SDL_SCANCODE_S, Key::S},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.sym));
+        push_key_event(SDL_KEYDOWN, c.sym, c.scancode);
+        platform.events();
+        EXPECT_TRUE(platform.held(c.key));
+        EXPECT_FALSE(platform.held(Key::Escape));
+        push_key_event(SDL_KEYDOWN, c.sym, c.scancode, true);
+        platform.events();
+        EXPECT_TRUE(platform.held(c.key)) << "an auto-repeat is still the key held";
+        push_key_event(SDL_KEYUP, c.sym, c.scancode);
+        platform.events();
+        EXPECT_FALSE(platform.held(c.key));
+    }
+}
+
+TEST_F(Events, KeyTappedWithinOneBatchIsSeenButNotHeld) {
+    push_key_event(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    push_key_event(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(describe(platform.events()), (std::vector<std::string>{key(Key::Return)}));
+    EXPECT_FALSE(platform.held(Key::Return));
+}
+
+// A keyboard that goes away with the focus may never send its key ups.
+TEST_F(Events, LosingTheFocusReleasesEveryKey) {
+    push_key_event(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    push_key_event(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W);
+    platform.events();
+    ASSERT_TRUE(platform.held(Key::Left));
+    ASSERT_TRUE(platform.held(Key::W));
+    push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    platform.events();
+    EXPECT_FALSE(platform.held(Key::Left));
+    EXPECT_FALSE(platform.held(Key::W));
 }
 
 TEST(HeadlessEvents, ReturnsAndClearsWhatTheTestPutIn) {

@@ -48,6 +48,72 @@ TEST_F(DummyVideo, WindowOpensWithAnIconGivenBeforeStart) {
     p.present();
 }
 
+TEST(PresentChoice, FollowsTheFramebufferSetting) {
+    const struct {
+        const char* setting;
+        bool direct;
+        bool renderer;
+        const char* renderer_name;
+    } cases[] = {
+        {nullptr, true, true, ""},
+        {"", true, true, ""},
+        {"0", true, false, ""},
+        {"false", true, false, ""},
+        {"Software", true, false, ""},
+        {"1", false, true, ""},
+        {"TRUE", false, true, ""},
+        {"opengl", false, true, "opengl"},
+        {"opengles2", false, true, "opengles2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+        const PresentChoice choice = present_choice(c.setting);
+        EXPECT_EQ(choice.direct, c.direct);
+        EXPECT_EQ(choice.renderer, c.renderer);
+        EXPECT_EQ(choice.renderer_name, c.renderer_name);
+    }
+}
+
+// The dummy driver has a framebuffer and SDL's software renderer: the
+// window's own framebuffer and the renderer both give a desktop-sized canvas.
+TEST_F(DummyVideo, EveryPresentPathGivesADesktopSizedCanvas) {
+    for (const char* setting : {"0", "1", "software", ""}) {
+        SCOPED_TRACE(setting);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", setting, 1);
+        Platform p;
+        Canvas screen = p.open_window(p.desktop_size());
+        EXPECT_EQ(screen.width, p.desktop_size().width);
+        EXPECT_EQ(screen.height, p.desktop_size().height);
+        fill(screen, Rgba{40, 44, 60, 255});
+        EXPECT_EQ(screen.row(screen.height - 1)[screen.width - 1], 0x00282C3Cu);
+        p.present();
+    }
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+}
+
+TEST(PointsToPixels, ScalesByTheWindowsPixelsPerPoint) {
+    const struct {
+        int x, y;
+        Size points, pixels;
+        double want_x, want_y;
+    } cases[] = {
+        {480, 270, {960, 540}, {1920, 1080}, 960, 540},    // scale 2
+        {959, 539, {960, 540}, {1920, 1080}, 1918, 1078},  // the last point covers two pixels
+        {300, 100, {1920, 1080}, {1920, 1080}, 300, 100},  // unscaled
+        {101, 51, {1280, 720}, {1920, 1080}, 151, 76},     // scale 1.5, rounded down
+        {-1, -3, {960, 540}, {1920, 1080}, -2, -6},        // outside the window
+        {-1, 5, {1280, 720}, {1920, 1080}, -2, 7},         // rounded down below zero too
+        {7, 9, {0, 0}, {1920, 1080}, 7, 9},                // no window yet
+        {7, 9, {960, 540}, {0, 0}, 7, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " of " << c.points.width << "x" << c.points.height);
+        const Point p = points_to_pixels(c.x, c.y, c.points, c.pixels);
+        EXPECT_EQ(p.x, c.want_x);
+        EXPECT_EQ(p.y, c.want_y);
+    }
+}
+
 TEST_F(DummyVideo, ShutDownIsIdempotent) {
     Platform p;
     p.open_window(p.desktop_size());
