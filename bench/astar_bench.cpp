@@ -16,11 +16,11 @@ void search(benchmark::State& state, Tile start, Tile goal) {
 
 // The costliest kind of search: a goal in a pocket, so the whole region
 // from the ghost centre is taken out of the queue before it gives up.
-void BM_AstarUnreachableGoal(benchmark::State& state) { search(state, GHOST_CENTRE, {6, 6}); }
+void BM_AstarUnreachableGoal(benchmark::State& state) { search(state, GHOST_CENTER, {6, 6}); }
 BENCHMARK(BM_AstarUnreachableGoal);
 
 // What a scattering ghost asks for every frame.
-void BM_AstarToCorner(benchmark::State& state) { search(state, GHOST_CENTRE, {26, 1}); }
+void BM_AstarToCorner(benchmark::State& state) { search(state, GHOST_CENTER, {26, 1}); }
 BENCHMARK(BM_AstarToCorner);
 
 // A wall goal far from the start, the largest count found on this maze.

@@ -42,12 +42,7 @@ BENCHMARK(BM_HeroinePowered)->Unit(benchmark::kMicrosecond);
 void BM_FourGhosts(benchmark::State& state) {
     Screen s;
     const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
-    const Ghost ghosts[] = {
-        Ghost("red", palette::RED, {14, 9}, {COLS - 2, 1}, "red"),
-        Ghost("pink", palette::PINK, {13, 9}, {1, 1}, "pink"),
-        Ghost("cyan", palette::CYAN, {15, 9}, {COLS - 2, ROWS - 2}, "cyan"),
-        Ghost("orange", palette::ORANGE, {14, 11}, {1, ROWS - 2}, "orange"),
-    };
+    const std::vector<Ghost> ghosts = make_ghosts();
     for (auto _ : state) {
         for (const Ghost& g : ghosts) draw_ghost(s.canvas, g, layout);
         benchmark::DoNotOptimize(s.pixels.data());

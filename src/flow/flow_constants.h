@@ -1,4 +1,14 @@
 #pragma once
 
+// Frames a second the loop paces itself to.
 constexpr int FPS = 60;
 constexpr const char* TITLE = "Plumtide — Maze Edition (For Wenlie)";
+
+// Points: a small cheesecake, a mega one, and a frightened ghost caught,
+// which is worth the risk of chasing it.
+constexpr int SMALL_CHEESECAKE_POINTS = 10;
+constexpr int MEGA_CHEESECAKE_POINTS = 50;
+constexpr int GHOST_POINTS = 200;
+// A ghost and the heroine touch when their centres are nearer than this, in
+// tiles: half a tile, so two neighbors on a corridor do not.
+constexpr double CONTACT_DISTANCE = 0.5;

@@ -36,12 +36,7 @@ Game::Game(std::optional<Size> headless)
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
     grid = make_maze(cols, rows);
     fill_pellets(grid, pellets, power_pellets);
-    // Around the centre box, each heading for its own corner of the outer corridor.
-    const Tile c = GHOST_CENTRE;
-    ghosts.emplace_back("red", palette::RED, Tile{c.x, c.y - 1}, Tile{COLS - 2, 1}, "red");
-    ghosts.emplace_back("pink", palette::PINK, Tile{c.x - 1, c.y - 1}, Tile{1, 1}, "pink");
-    ghosts.emplace_back("cyan", palette::CYAN, Tile{c.x + 1, c.y - 1}, Tile{COLS - 2, ROWS - 2}, "cyan");
-    ghosts.emplace_back("orange", palette::ORANGE, Tile{c.x, c.y + 1}, Tile{1, ROWS - 2}, "orange");
+    ghosts = make_ghosts();
     menu_bg = Image::load("bg.jpg").stretched(WIDTH, HEIGHT);
     // state, confetti_parts, mode_timer and ghost_mode start as declared.
     load_sounds();

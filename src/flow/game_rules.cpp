@@ -2,20 +2,14 @@
 
 #include <cmath>
 
+#include "flow/flow_constants.h"
 #include "flow/game.h"
 #include "ghosts/ghost_constants.h"
 #include "world/world_constants.h"
 
 namespace {
-// Every reset and every catch puts a ghost back on the centre tile in scatter.
-void send_to_centre(Ghost& g) {
-    g.pos = centre_of(GHOST_CENTRE);
-    g.tile = GHOST_CENTRE;
-    g.state = GhostMode::Scatter;
-}
-
 void send_to_start(Player& p) {
-    p.pos = centre_of(START_TILE);
+    p.pos = center_of(START_TILE);
     p.tile = START_TILE;
 }
 }  // namespace
@@ -27,35 +21,28 @@ void Game::update(double dt) {
     Tile t = player.tile;
 
     if (pellets.erase(t)) {
-        player.score += 10;
+        player.score += SMALL_CHEESECAKE_POINTS;
         cue(s_eat);
     }
     if (power_pellets.erase(t)) {
-        player.score += 50;
+        player.score += MEGA_CHEESECAKE_POINTS;
         cue(s_power);
         for (Ghost& g : ghosts) g.set_frightened(FRIGHTENED_TIME);
         player.powered = true;
         player.power_timer = FRIGHTENED_TIME;
     }
 
-    mode_timer += dt;
-    if (mode_timer >= MODE_PERIOD) {
-        mode_timer = 0;  // the excess is dropped
-        ghost_mode = ghost_mode == GhostMode::Scatter ? GhostMode::Chase : GhostMode::Scatter;
-        for (Ghost& g : ghosts) {
-            if (g.state != GhostMode::Frightened) g.state = ghost_mode;
-        }
-    }
+    advance_mode_timer(mode_timer, ghost_mode, ghosts, dt);
 
     for (Ghost& g : ghosts) g.update(dt, player, grid, ghosts, rng);
 
     // Distances are taken as they stand now: an earlier ghost of this pass
     // may already have sent her or the ghosts back.
     for (Ghost& g : ghosts) {
-        if (!(std::hypot(g.pos.x - player.pos.x, g.pos.y - player.pos.y) < 0.5)) continue;
+        if (!(std::hypot(g.pos.x - player.pos.x, g.pos.y - player.pos.y) < CONTACT_DISTANCE)) continue;
         if (g.state == GhostMode::Frightened) {
-            send_to_centre(g);
-            player.score += 200;
+            g.send_to_center();
+            player.score += GHOST_POINTS;
             cue(s_ghost);
             continue;
         }
@@ -66,7 +53,7 @@ void Game::update(double dt) {
             continue;
         }
         send_to_start(player);
-        for (Ghost& other : ghosts) send_to_centre(other);
+        for (Ghost& other : ghosts) other.send_to_center();
     }
 
     if (pellets.empty() && power_pellets.empty()) {
@@ -84,12 +71,7 @@ void Game::reset_level(bool to_menu, bool full_reset) {
         player.score = 0;
         player.lives = LIVES;
     }
-    for (Ghost& g : ghosts) {
-        send_to_centre(g);
-        g.dir = {0, -1};
-        g.frightened_timer = 0;
-        g.state_timer = MODE_PERIOD;
-    }
+    for (Ghost& g : ghosts) g.reset();
     // The first level reset fixes the board that every later one restores.
     if (!initial_pellets) {
         initial_pellets = pellets;
@@ -110,7 +92,7 @@ void Game::restart() {
     grid = make_maze(cols, rows);
     fill_pellets(grid, pellets, power_pellets);  // empties both sets first
     player = Player(START_TILE.x, START_TILE.y);
-    for (Ghost& g : ghosts) send_to_centre(g);
+    for (Ghost& g : ghosts) g.send_to_center();
     state = ScreenState::Play;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 
 #include "ghosts/ghost_constants.h"
 #include "world/path.h"
@@ -16,15 +15,26 @@ const char* name(GhostMode mode) {
     return "scatter";
 }
 
-Ghost::Ghost(std::string name, Rgb color, Tile start_tile, Tile scatter_target, std::string personality)
-    : name(std::move(name)),
+namespace {
+const char* color_word(int index) {
+    static constexpr const char* WORDS[] = {"red", "pink", "cyan", "orange"};
+    return index >= 0 && index < 4 ? WORDS[index] : "red";
+}
+}  // namespace
+
+const char* name(GhostName ghost) { return color_word(static_cast<int>(ghost)); }
+
+const char* name(Personality personality) { return color_word(static_cast<int>(personality)); }
+
+Ghost::Ghost(GhostName name, Rgb color, Tile start_tile, Tile scatter_target, Personality personality)
+    : name(name),
       color(color),
       tile(start_tile),
-      pos(centre_of(start_tile)),
+      pos(center_of(start_tile)),
       dir{0, -1},
       speed_tps(GHOST_BASE_SPEED_TPS),
       scatter_target(scatter_target),
-      personality(std::move(personality)),
+      personality(personality),
       state(GhostMode::Scatter),
       frightened_timer(0),
       state_timer(MODE_PERIOD) {}
@@ -39,23 +49,38 @@ void Ghost::set_frightened(double time) {
     frightened_timer = time;
 }
 
+void Ghost::send_to_center() {
+    pos = center_of(GHOST_CENTER);
+    tile = GHOST_CENTER;
+    state = GhostMode::Scatter;
+}
+
+void Ghost::reset() {
+    send_to_center();
+    dir = {0, -1};
+    frightened_timer = 0;
+    state_timer = MODE_PERIOD;
+}
+
 Tile Ghost::target(const Player& player, std::span<const Ghost> other_ghosts) const {
     const Tile her = player.tile;
     if (state == GhostMode::Scatter) return scatter_target;
-    if (personality == "pink") {
-        // Four tiles ahead of her; her own tile while she stands still.
-        const Tile ahead{static_cast<int>(std::trunc(4 * player.dir.x)),
-                         static_cast<int>(std::trunc(4 * player.dir.y))};
-        return her + ahead;
-    }
-    if (personality == "cyan") {
-        // The red ghost's tile mirrored through hers.
-        for (const Ghost& g : other_ghosts) {
-            if (g.name == "red") return her + (her - g.tile);
+    switch (personality) {
+        case Personality::Pink: {
+            // Ahead of her; her own tile while she stands still.
+            const Tile ahead{static_cast<int>(std::trunc(PINK_LOOK_AHEAD * player.dir.x)),
+                             static_cast<int>(std::trunc(PINK_LOOK_AHEAD * player.dir.y))};
+            return her + ahead;
         }
-        return her;
+        case Personality::Cyan:
+            // The red ghost's tile mirrored through hers.
+            for (const Ghost& g : other_ghosts) {
+                if (g.name == GhostName::Red) return her + (her - g.tile);
+            }
+            return her;
+        case Personality::Orange: return tile_distance(tile, her) > ORANGE_SHY_DISTANCE ? her : scatter_target;
+        case Personality::Red: break;
     }
-    if (personality == "orange") return tile_distance(tile, her) > 8 ? her : scatter_target;
     return her;
 }
 
@@ -72,12 +97,13 @@ void Ghost::update(double dt, const Player& player, const Grid& grid, std::span<
     }
 
     const Tile cur = tile_of(pos);
-    const bool at_centre = std::abs(pos.x - (cur.x + 0.5)) < 0.1 && std::abs(pos.y - (cur.y + 0.5)) < 0.1;
-    if (at_centre) {
+    const Vec c = center_of(cur);
+    const bool at_center = std::abs(pos.x - c.x) < CENTER_WINDOW && std::abs(pos.y - c.y) < CENTER_WINDOW;
+    if (at_center) {
         // neighbors and astar check the grid's bounds themselves, so a
         // current tile in a wall or outside the grid is safe here.
         if (state == GhostMode::Frightened) {
-            const Neighbours open = neighbors(cur, grid);
+            const Neighbors open = neighbors(cur, grid);
             if (!open.empty()) {
                 const Tile step = open[static_cast<std::size_t>(rng.index(open.count))] - cur;
                 dir = {static_cast<double>(step.x), static_cast<double>(step.y)};
@@ -97,4 +123,21 @@ void Ghost::update(double dt, const Player& player, const Grid& grid, std::span<
     pos.x += dir.x * step;
     pos.y += dir.y * step;
     tile = tile_of(pos);
+}
+
+void advance_mode_timer(double& timer, GhostMode& mode, std::span<Ghost> ghosts, double dt) {
+    timer += dt;
+    if (timer < MODE_PERIOD) return;
+    timer = 0;  // the excess is dropped
+    mode = mode == GhostMode::Scatter ? GhostMode::Chase : GhostMode::Scatter;
+    for (Ghost& g : ghosts) {
+        if (g.state != GhostMode::Frightened) g.state = mode;
+    }
+}
+
+std::vector<Ghost> make_ghosts() {
+    std::vector<Ghost> ghosts;
+    ghosts.reserve(ROSTER.size());
+    for (const GhostSpec& s : ROSTER) ghosts.emplace_back(s.name, s.color, s.start, s.scatter_target, s.personality);
+    return ghosts;
 }

@@ -23,7 +23,7 @@ struct Tile {
 inline Tile tile_of(Vec p) { return {static_cast<int>(std::trunc(p.x)), static_cast<int>(std::trunc(p.y))}; }
 
 // The centre of a tile, where moving things stand on it.
-inline Vec centre_of(Tile t) { return {t.x + 0.5, t.y + 0.5}; }
+inline Vec center_of(Tile t) { return {t.x + 0.5, t.y + 0.5}; }
 
 // Drawing coordinates stay within ±COORD_LIMIT, so a position plus a size, or
 // a radius squared in 64 bits, cannot overflow; that far out anything is off

@@ -15,9 +15,9 @@ void Path::reverse() { std::reverse(tiles_.begin(), tiles_.begin() + size_); }
 namespace {
 
 // Kept here so the search loop can inline it.
-inline Neighbours open_neighbours(Tile t, const Grid& grid) {
+inline Neighbors open_neighbors(Tile t, const Grid& grid) {
     static constexpr Tile STEPS[] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
-    Neighbours out;
+    Neighbors out;
     for (Tile step : STEPS) {
         const Tile n = t + step;
         if (grid.is_open(n)) out.tiles[static_cast<std::size_t>(out.count++)] = n;
@@ -27,7 +27,7 @@ inline Neighbours open_neighbours(Tile t, const Grid& grid) {
 
 }  // namespace
 
-Neighbours neighbors(Tile t, const Grid& grid) { return open_neighbours(t, grid); }
+Neighbors neighbors(Tile t, const Grid& grid) { return open_neighbors(t, grid); }
 
 int tile_distance(Tile a, Tile b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
 
@@ -145,7 +145,7 @@ Path astar_counted(Tile start, Tile goal, const Grid& grid, int max_nodes, int& 
         if (current == goal) break;
         const int current_slot = slot_of(current);
         const int new_cost = cost_so_far[current_slot] + 1;
-        for (Tile n : open_neighbours(current, grid)) {
+        for (Tile n : open_neighbors(current, grid)) {
             const int n_slot = n.x * height + n.y;
             if (new_cost < cost_so_far[n_slot]) {
                 cost_so_far[n_slot] = new_cost;

@@ -7,7 +7,7 @@
 #include "world/grid.h"
 
 // Up to four tiles, in the order up, left, right, down.
-struct Neighbours {
+struct Neighbors {
     std::array<Tile, 4> tiles{};
     int count = 0;
     const Tile* begin() const { return tiles.data(); }
@@ -47,7 +47,7 @@ private:
 
 // The open tiles inside the grid next to t, up, left, right, down. t itself
 // may be a wall or lie outside the grid.
-Neighbours neighbors(Tile t, const Grid& grid);
+Neighbors neighbors(Tile t, const Grid& grid);
 
 // Manhattan distance.
 int tile_distance(Tile a, Tile b);

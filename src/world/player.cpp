@@ -24,10 +24,10 @@ void Player::update(double dt, const Grid& grid) {
         if (power_timer <= 0) powered = false;
     }
 
-    // Look 0.6 tile ahead: far from the tile edge that point is still in her
-    // own tile, so the turn is taken wherever she stands inside it.
+    // Far from the tile edge the point ahead is still in her own tile, so the
+    // turn is taken wherever she stands inside it.
     if (next_dir.x != 0 || next_dir.y != 0) {
-        const Tile cand = tile_of({pos.x + next_dir.x * 0.6, pos.y + next_dir.y * 0.6});
+        const Tile cand = tile_of({pos.x + next_dir.x * TURN_LOOK_AHEAD, pos.y + next_dir.y * TURN_LOOK_AHEAD});
         if (grid.is_open(cand)) dir = next_dir;
     }
 

@@ -114,7 +114,7 @@ TEST_F(Cheat, FromTheMenuBeforeAnyGameNothingIsReset) {
     const Tile starts[] = {{14, 9}, {13, 9}, {15, 9}, {14, 11}};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(game.ghosts[i].tile, starts[i]) << i;
-        EXPECT_EQ(game.ghosts[i].pos, centre_of(starts[i])) << i;
+        EXPECT_EQ(game.ghosts[i].pos, center_of(starts[i])) << i;
     }
     EXPECT_FALSE(game.initial_pellets.has_value());
     EXPECT_FALSE(game.initial_power_pellets.has_value());

@@ -79,26 +79,37 @@ void heroine_to_start(Scene& e) {
 
 void ghost_to_centre(GhostView& g) {
     g.pos = kGhostCentre;
-    g.tile = GHOST_CENTRE;
+    g.tile = GHOST_CENTER;
     g.state = GhostMode::Scatter;
 }
 
+// A game that has just been made and started, untouched since: what a level
+// reset brings the heroine, the ghosts and the mode timer back to.
+const Scene& fresh_start() {
+    static const Scene scene = [] {
+        Game fresh{Size{1920, 1080}};
+        fresh.start_game();
+        return scene_of(fresh);
+    }();
+    return scene;
+}
+
+// The level reset's column: heroine, ghosts and mode timer as a fresh start
+// has them, her counters and her powers apart; the board from the snapshot.
 void level_reset(Scene& e, ScreenState to) {
-    heroine_to_start(e);
-    e.heroine.dir = {0, 0};
-    e.heroine.next_dir = {0, 0};
-    e.heroine.score = 0;
-    e.heroine.lives = LIVES;
-    for (GhostView& g : e.ghosts) {
-        ghost_to_centre(g);
-        g.dir = {0, -1};
-        g.frightened_timer = 0;
-        g.state_timer = 7;
-    }
+    const Scene& f = fresh_start();
+    const HeroineView& h = f.heroine;
+    e.heroine.pos = h.pos;
+    e.heroine.tile = h.tile;
+    e.heroine.dir = h.dir;
+    e.heroine.next_dir = h.next_dir;
+    e.heroine.score = h.score;
+    e.heroine.lives = h.lives;
+    e.ghosts = f.ghosts;
     e.pellets = *e.initial_pellets;
     e.power_pellets = *e.initial_power_pellets;
-    e.mode_timer = 0;
-    e.ghost_mode = GhostMode::Scatter;
+    e.mode_timer = f.mode_timer;
+    e.ghost_mode = f.ghost_mode;
     e.state = to;
 }
 
@@ -174,7 +185,7 @@ TEST_F(ResetTest, AfterALostLifeSheWalksOnFromTheStartInHerDirection) {
     for (Vec d : dirs) {
         SCOPED_TRACE(show(d));
         game.start_game();
-        park_heroine(game, centre_of({8, 15}), d);
+        park_heroine(game, center_of({8, 15}), d);
         park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Scatter);
         const int lives = game.player.lives;
         game.update(kFrame);
@@ -212,7 +223,7 @@ TEST(ResetSnapshot, FirstLevelResetTakesTheFullBoardAndLaterOnesRestoreIt) {
         // Eating from the board leaves the snapshot as it was.
         fresh.start_game();
         for (Tile t : {Tile{1, 1}, Tile{2, 2}}) {
-            park_heroine(fresh, centre_of(t));
+            park_heroine(fresh, center_of(t));
             fresh.update(0.016);
         }
         ASSERT_EQ(fresh.pellets.size() + fresh.power_pellets.size(), 332);
@@ -243,7 +254,7 @@ TEST(ResetSnapshot, RestartBeforeAnyLevelResetFixesAPartlyEatenSnapshot) {
         ASSERT_STREQ(name(g.state), "PLAY");
         ASSERT_FALSE(g.initial_pellets);
         for (Tile t : {Tile{1, 1}, Tile{2, 2}, Tile{1, 2}}) {
-            park_heroine(g, centre_of(t));
+            park_heroine(g, center_of(t));
             g.update(0.016);
         }
         const TileSet eaten_small = g.pellets;
@@ -260,7 +271,7 @@ TEST(ResetSnapshot, RestartBeforeAnyLevelResetFixesAPartlyEatenSnapshot) {
 
         // More eating, then level resets: back to the partly eaten board.
         g.start_game();
-        park_heroine(g, centre_of({3, 3}));
+        park_heroine(g, center_of({3, 3}));
         g.update(0.016);
         ASSERT_EQ(g.pellets.size(), 327);
         g.go_to_menu();
@@ -298,7 +309,7 @@ TEST(ResetSnapshot, CheatThenAVictoryButtonTakesTheFullBoard) {
         EXPECT_TRUE(*g.initial_pellets == full.small);
         EXPECT_TRUE(*g.initial_power_pellets == full.mega);
         EXPECT_TRUE(g.pellets == full.small);
-        for (const Ghost& gh : g.ghosts) EXPECT_EQ(show(gh.pos), show(kGhostCentre)) << gh.name;
+        for (const Ghost& gh : g.ghosts) EXPECT_EQ(show(gh.pos), show(kGhostCentre)) << name(gh.name);
     }
 }
 

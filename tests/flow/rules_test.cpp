@@ -78,7 +78,7 @@ TEST_F(RulesTest, EatingScoresOnceRemovesTheTileKeepsTheCellAndPlaysItsCue) {
         EXPECT_EQ(cell, c.mega ? 'O' : '.');
         EXPECT_EQ(played() - before, once);
         for (const Ghost& g : game.ghosts) {
-            SCOPED_TRACE(g.name);
+            SCOPED_TRACE(name(g.name));
             EXPECT_STREQ(name(g.state), c.mega ? "frightened" : "scatter");
             // Frightened before the ghosts' own update, which already counts this frame.
             EXPECT_EQ(g.frightened_timer, c.mega ? FRIGHTENED_TIME - c.dt : 0.0);
@@ -87,7 +87,7 @@ TEST_F(RulesTest, EatingScoresOnceRemovesTheTileKeepsTheCellAndPlaysItsCue) {
         EXPECT_EQ(game.player.power_timer, c.mega ? FRIGHTENED_TIME : 0.0);
 
         // Standing on the eaten tile scores nothing more.
-        park_heroine(game, centre_of(c.tile));
+        park_heroine(game, center_of(c.tile));
         game.update(c.dt);
         EXPECT_EQ(game.player.score, c.mega ? 50 : 10);
         EXPECT_EQ(played() - before, once);
@@ -97,7 +97,7 @@ TEST_F(RulesTest, EatingScoresOnceRemovesTheTileKeepsTheCellAndPlaysItsCue) {
 TEST_F(RulesTest, SecondMegaRestartsEverySpellAndThePowerAtEight) {
     game.start_game();
     game.rng = Random(7);
-    park_heroine(game, centre_of({2, 2}));
+    park_heroine(game, center_of({2, 2}));
     game.update(kFrame);
     for (int i = 0; i < 120; ++i) game.update(kFrame);
 
@@ -110,13 +110,13 @@ TEST_F(RulesTest, SecondMegaRestartsEverySpellAndThePowerAtEight) {
     for (std::size_t i = 2; i < 4; ++i) ASSERT_LT(game.ghosts[i].frightened_timer, FRIGHTENED_TIME - 1.0);
     ASSERT_LT(game.player.power_timer, FRIGHTENED_TIME - 1.0);
 
-    park_heroine(game, centre_of({25, 2}));
+    park_heroine(game, center_of({25, 2}));
     game.update(kFrame);
 
     EXPECT_EQ(game.player.score, 50 + 200 + 50);
     EXPECT_EQ(played().power, 2);
     for (const Ghost& g : game.ghosts) {
-        SCOPED_TRACE(g.name);
+        SCOPED_TRACE(name(g.name));
         EXPECT_STREQ(name(g.state), "frightened");
         EXPECT_EQ(g.frightened_timer, FRIGHTENED_TIME - kFrame);
     }
@@ -138,7 +138,7 @@ TEST_F(RulesTest, GlobalModeTimerFiresAtSevenOrMoreAndSparesFrightenedGhosts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         game.start_game();
-        park_heroine(game, centre_of(kHer));
+        park_heroine(game, center_of(kHer));
         game.ghost_mode = c.before;
         game.mode_timer = c.timer;
         for (Ghost& g : game.ghosts) {
@@ -154,7 +154,7 @@ TEST_F(RulesTest, GlobalModeTimerFiresAtSevenOrMoreAndSparesFrightenedGhosts) {
         EXPECT_EQ(game.mode_timer, c.flips ? 0.0 : c.timer + c.dt);
         EXPECT_STREQ(name(game.ghost_mode), name(after));
         for (const Ghost& g : game.ghosts) {
-            SCOPED_TRACE(g.name);
+            SCOPED_TRACE(name(g.name));
             EXPECT_STREQ(name(g.state), &g == &game.ghosts[3] ? "frightened" : name(after));
             EXPECT_EQ(g.state_timer, 5.0 - c.dt);
         }
@@ -167,7 +167,7 @@ TEST_F(RulesTest, GlobalModeTimerFiresAtSevenOrMoreAndSparesFrightenedGhosts) {
 void park_in_pocket(Game& game) {
     game.start_game();
     game.rng = Random(11);
-    park_heroine(game, centre_of({6, 6}));
+    park_heroine(game, center_of({6, 6}));
 }
 
 TEST_F(RulesTest, FromALevelResetGhostsScatterThroughUpdate875AndChaseFrom876) {
@@ -177,7 +177,7 @@ TEST_F(RulesTest, FromALevelResetGhostsScatterThroughUpdate875AndChaseFrom876) {
         const char* global = (u < 438 || (u >= 876 && u < 1314)) ? "scatter" : "chase";
         const char* own = (u <= 875 || u == 1314) ? "scatter" : "chase";
         ASSERT_STREQ(name(game.ghost_mode), global) << "update " << u;
-        for (const Ghost& g : game.ghosts) ASSERT_STREQ(name(g.state), own) << g.name << ", update " << u;
+        for (const Ghost& g : game.ghosts) ASSERT_STREQ(name(g.state), own) << name(g.name) << ", update " << u;
     }
     EXPECT_EQ(game.player.lives, LIVES);
     EXPECT_STREQ(name(game.state), "PLAY");
@@ -195,11 +195,11 @@ TEST_F(RulesTest, SpellFromUpdatePEndsInP499AndTheOwnTimerFlipsInP500AndP938) {
         const int k = u - P;
         const char* want = k <= 498 ? "frightened" : k == 499 ? "chase" : k < 938 ? "scatter" : "chase";
         for (const Ghost& g : game.ghosts) {
-            ASSERT_STREQ(name(g.state), want) << g.name << ", P + " << k;
+            ASSERT_STREQ(name(g.state), want) << name(g.name) << ", P + " << k;
             if (k == 500 || k == 938) {
-                ASSERT_EQ(g.state_timer, MODE_PERIOD) << g.name << ", P + " << k;
+                ASSERT_EQ(g.state_timer, MODE_PERIOD) << name(g.name) << ", P + " << k;
             } else if (k > 500) {
-                ASSERT_LT(g.state_timer, MODE_PERIOD) << g.name << ", P + " << k;
+                ASSERT_LT(g.state_timer, MODE_PERIOD) << name(g.name) << ", P + " << k;
             }
         }
         // Her power is first counted down in the frame after the mega one.
@@ -252,7 +252,7 @@ TEST_F(RulesTest, ContactPassSettlesEveryGhostInListOrder) {
         game.pellets.erase(kHer);
         if (c.under_her == '.') game.pellets.insert(kHer);
         if (c.under_her == 'O') game.power_pellets.insert(kHer);
-        park_heroine(game, centre_of(kHer));
+        park_heroine(game, center_of(kHer));
         game.player.lives = c.lives;
         for (std::size_t i = 0; i < 4; ++i) {
             if (!c.on_her[i]) continue;
@@ -271,13 +271,13 @@ TEST_F(RulesTest, ContactPassSettlesEveryGhostInListOrder) {
         EXPECT_EQ(show(game.player.pos), show(c.sent_back ? kStart : her_before));
         for (std::size_t i = 0; i < 4; ++i) {
             const Ghost& g = game.ghosts[i];
-            SCOPED_TRACE(g.name);
+            SCOPED_TRACE(name(g.name));
             // Only a reset leaves a ghost on the exact centre after its move.
             const bool caught = c.on_her[i] == F && c.frightened_left > kFrame && !c.sent_back;
             const bool at_centre = c.sent_back || caught || (c.on_her[i] == C && c.under_her == 'O');
             EXPECT_EQ(show(g.pos) == show(kGhostCentre), at_centre) << show(g.pos);
             if (at_centre) {
-                EXPECT_EQ(show(g.tile), show(GHOST_CENTRE));
+                EXPECT_EQ(show(g.tile), show(GHOST_CENTER));
                 EXPECT_STREQ(name(g.state), "scatter");
             }
         }
@@ -326,7 +326,7 @@ TEST_F(RulesTest, EmptyBoardEndsInVictoryWithAFreshBurstAndTheWinCue) {
     for (const VictoryCase& c : kEndings) {
         SCOPED_TRACE(c.what);
         game.start_game();
-        park_heroine(game, centre_of(kHer));
+        park_heroine(game, center_of(kHer));
         game.player.lives = c.lives;
         game.pellets.clear();
         game.power_pellets.clear();
@@ -356,7 +356,7 @@ TEST_F(RulesTest, UpdateChangesNothingOutsidePlay) {
         SCOPED_TRACE(name(s));
         game.start_game();
         // A scene in which a PLAY update would change almost everything.
-        park_heroine(game, centre_of(kHer), {-1, 0});
+        park_heroine(game, center_of(kHer), {-1, 0});
         game.player.powered = true;
         game.player.power_timer = 0.05;
         park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Frightened);
@@ -404,11 +404,11 @@ TEST_F(RulesTest, FramesShorterThanASeventhOfASecondNeverReachThePockets) {
 TEST_F(RulesTest, RulesRunWithoutSoundsWhenTheEffectsAreEmpty) {
     for (auto* s : {&game.s_eat, &game.s_power, &game.s_ghost, &game.s_hit, &game.s_win, &game.s_click}) s->reset();
     game.start_game();
-    park_heroine(game, centre_of(kHer));
+    park_heroine(game, center_of(kHer));
     game.update(kFrame);
     EXPECT_EQ(game.player.score, 10);
 
-    park_heroine(game, centre_of({2, 2}));
+    park_heroine(game, center_of({2, 2}));
     game.update(kFrame);
     EXPECT_EQ(game.player.score, 60);
     EXPECT_STREQ(name(game.ghosts[3].state), "frightened");

@@ -32,7 +32,7 @@ TEST(GhostSteering, FirstUpdateAfterResetSetsOffTowardEachCorner) {
     const Vec expected[] = {{0, -1}, {-1, 0}, {1, 0}, {-1, 0}};
     for (std::size_t i = 0; i < ghosts.size(); ++i) ghosts[i].update(FRAME, her, grid, ghosts, rng);
     for (std::size_t i = 0; i < ghosts.size(); ++i) {
-        SCOPED_TRACE(ghosts[i].name);
+        SCOPED_TRACE(name(ghosts[i].name));
         EXPECT_EQ(ghosts[i].dir, expected[i]);
         EXPECT_NEAR(ghosts[i].pos.x, 14.5 + expected[i].x * 5.0 / 60, 1e-12);
         EXPECT_NEAR(ghosts[i].pos.y, 10.5 + expected[i].y * 5.0 / 60, 1e-12);
@@ -41,7 +41,7 @@ TEST(GhostSteering, FirstUpdateAfterResetSetsOffTowardEachCorner) {
     for (int n = 0; n < 12; ++n) {
         for (Ghost& g : ghosts) g.update(FRAME, her, grid, ghosts, rng);
     }
-    for (const Ghost& g : ghosts) EXPECT_NE(g.tile, (Tile{14, 10})) << g.name;
+    for (const Ghost& g : ghosts) EXPECT_NE(g.tile, (Tile{14, 10})) << name(g.name);
 }
 
 TEST(GhostSteering, RedShuttlesAtItsCornerWhileInScatter) {
@@ -129,7 +129,7 @@ TEST(GhostSteering, GhostWithEmptyPathDriftsOutOfTheGridForGood) {
     }
 }
 
-TEST(GhostSteering, FrightenedGhostTurnsOnlyTowardOpenNeighbours) {
+TEST(GhostSteering, FrightenedGhostTurnsOnlyTowardOpenNeighbors) {
     const Grid grid = make_maze(COLS, ROWS);
     struct Case {
         const char* what;
@@ -172,7 +172,7 @@ TEST(GhostSteering, FrightenedGhostTurnsOnlyTowardOpenNeighbours) {
     }
 }
 
-TEST(GhostSteering, FrightenedChoiceIsUniformOverOpenNeighbours) {
+TEST(GhostSteering, FrightenedChoiceIsUniformOverOpenNeighbors) {
     const Grid grid = make_maze(COLS, ROWS);
     const Player her = heroine({14, 18});
     Random rng(20240611);

@@ -18,23 +18,24 @@ TEST(GhostMode, NamesAreLowerCaseLabels) {
 TEST(Ghost, ConstructorSetsEveryFieldFromTheTable) {
     const std::vector<Ghost> ghosts = make_ghosts();
     struct Case {
-        const char* name;
+        GhostName name;
         Rgb color;
         Tile start;
         Tile scatter;
+        Personality personality;
     };
     const Case cases[] = {
-        {"red", palette::RED, {14, 9}, {26, 1}},
-        {"pink", palette::PINK, {13, 9}, {1, 1}},
-        {"cyan", palette::CYAN, {15, 9}, {26, 19}},
-        {"orange", palette::ORANGE, {14, 11}, {1, 19}},
+        {GhostName::Red, palette::RED, {14, 9}, {26, 1}, Personality::Red},
+        {GhostName::Pink, palette::PINK, {13, 9}, {1, 1}, Personality::Pink},
+        {GhostName::Cyan, palette::CYAN, {15, 9}, {26, 19}, Personality::Cyan},
+        {GhostName::Orange, palette::ORANGE, {14, 11}, {1, 19}, Personality::Orange},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const Ghost& g = ghosts[i];
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(name(c.name));
         EXPECT_EQ(g.name, c.name);
-        EXPECT_EQ(g.personality, c.name);
+        EXPECT_EQ(g.personality, c.personality);
         EXPECT_EQ(g.color, c.color);
         EXPECT_EQ(g.tile, c.start);
         EXPECT_EQ(g.pos, (Vec{c.start.x + 0.5, c.start.y + 0.5}));
@@ -48,8 +49,8 @@ TEST(Ghost, ConstructorSetsEveryFieldFromTheTable) {
 }
 
 TEST(Ghost, PersonalityDefaultsToRed) {
-    const Ghost g("x", palette::RED, {3, 4}, {1, 1});
-    EXPECT_EQ(g.personality, "red");
+    const Ghost g(GhostName::Pink, palette::RED, {3, 4}, {1, 1});
+    EXPECT_EQ(g.personality, Personality::Red);
 }
 
 TEST(Ghost, ToggleStateFlipsScatterAndChaseAndRestartsTheOwnTimer) {
@@ -140,7 +141,7 @@ TEST(GhostTarget, FollowsTheTargetTable) {
 
 TEST(GhostTarget, CyanUsesTheFirstGhostNamedRed) {
     std::vector<Ghost> ghosts = make_ghosts();
-    Ghost second_red("red", palette::RED, {20, 15}, {26, 1}, "red");
+    Ghost second_red(GhostName::Red, palette::RED, {20, 15}, {26, 1}, Personality::Red);
     ghosts.push_back(second_red);
     ghosts[0].tile = {14, 15};
     ghosts[2].state = GhostMode::Chase;
@@ -150,14 +151,14 @@ TEST(GhostTarget, CyanUsesTheFirstGhostNamedRed) {
 TEST(GhostTarget, CyanWithoutARedGhostTargetsHerTile) {
     std::vector<Ghost> ghosts = make_ghosts();
     // The name decides, not the personality or the colour.
-    ghosts[0].name = "crimson";
+    ghosts[0].name = GhostName::Orange;
     ghosts[2].state = GhostMode::Chase;
     EXPECT_EQ(ghosts[2].target(heroine({10, 15}), ghosts), (Tile{10, 15}));
     EXPECT_EQ(ghosts[2].target(heroine({10, 15}), std::span<const Ghost>{}), (Tile{10, 15}));
 }
 
-TEST(GhostTarget, UnknownPersonalityTargetsHerTile) {
-    Ghost g("blue", palette::CYAN, {5, 9}, {1, 1}, "blue");
+TEST(GhostTarget, RedPersonalityTargetsHerTileWhateverTheName) {
+    Ghost g(GhostName::Cyan, palette::CYAN, {5, 9}, {1, 1}, Personality::Red);
     g.state = GhostMode::Chase;
     EXPECT_EQ(g.target(heroine({10, 15}, {1, 0}), std::span<const Ghost>{}), (Tile{10, 15}));
 }
@@ -192,9 +193,9 @@ TEST(GhostSteering, TargetCasesDecideOrKeepTheDirection) {
         SCOPED_TRACE(c.what);
         std::vector<Ghost> ghosts = make_ghosts();
         ghosts[0].tile = c.red_tile;
-        ghosts[0].pos = centre_of(c.red_tile);
+        ghosts[0].pos = center_of(c.red_tile);
         Ghost& g = ghosts[static_cast<std::size_t>(c.ghost)];
-        place(g, centre_of(c.ghost_tile), c.ghost_dir, GhostMode::Chase);
+        place(g, center_of(c.ghost_tile), c.ghost_dir, GhostMode::Chase);
         const Player her = heroine(c.her_tile, c.her_dir);
         Random rng(1);
         const Vec before = g.pos;

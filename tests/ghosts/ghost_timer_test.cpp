@@ -12,9 +12,9 @@ namespace {
 constexpr double FRAME_16MS = 0.016;
 
 // The ghost side of the two mode timers, without the rest of the rules: the
-// global timer runs first and writes its mode into every ghost not
-// frightened, then each ghost updates in list order, as the game's update
-// does (its own tests run the same schedules on the real thing).
+// game's global timer runs first, then each ghost updates in list order, as
+// the game's update does (its own tests run the same schedules on the real
+// thing).
 struct ModeDriver {
     Grid grid = make_maze(COLS, ROWS);
     std::vector<Ghost> ghosts = make_ghosts();
@@ -27,14 +27,7 @@ struct ModeDriver {
     ModeDriver() { reset_like_level(ghosts); }
 
     void update(double dt) {
-        mode_timer += dt;
-        if (mode_timer >= MODE_PERIOD) {
-            mode_timer = 0;
-            ghost_mode = ghost_mode == GhostMode::Scatter ? GhostMode::Chase : GhostMode::Scatter;
-            for (Ghost& g : ghosts) {
-                if (g.state != GhostMode::Frightened) g.state = ghost_mode;
-            }
-        }
+        advance_mode_timer(mode_timer, ghost_mode, ghosts, dt);
         for (Ghost& g : ghosts) g.update(dt, her, grid, ghosts, rng);
         ++updates;
     }
@@ -68,7 +61,7 @@ TEST(GhostTimers, ScheduleFromALevelResetAtSixteenMilliseconds) {
             game.update(FRAME_16MS);
             ASSERT_EQ(game.ghost_mode, b.global) << "update " << game.updates;
             for (const Ghost& g : game.ghosts) {
-                ASSERT_EQ(g.state, b.ghost) << g.name << " in update " << game.updates;
+                ASSERT_EQ(g.state, b.ghost) << name(g.name) << " in update " << game.updates;
             }
         }
     }
@@ -100,9 +93,9 @@ TEST(GhostTimers, OwnTimerRunsDuringASpellAndFlipsRightAfterIt) {
             const double speed = s.mode == GhostMode::Frightened ? 3.0 : 5.0;
             for (std::size_t i = 0; i < game.ghosts.size(); ++i) {
                 const Ghost& g = game.ghosts[i];
-                ASSERT_EQ(g.state, s.mode) << g.name << " in update " << game.updates;
+                ASSERT_EQ(g.state, s.mode) << name(g.name) << " in update " << game.updates;
                 ASSERT_NEAR(travelled(before[i], g.pos), speed * FRAME_16MS, 1e-9)
-                    << g.name << " in update " << game.updates;
+                    << name(g.name) << " in update " << game.updates;
             }
         }
     }

@@ -17,7 +17,7 @@ namespace {
 constexpr Rgb EYE{255, 255, 255};
 constexpr Rgb PUPIL{0, 0, 255};
 
-Ghost ghost_at(Tile t, Rgb colour = palette::CYAN) { return Ghost("cyan", colour, t, {COLS - 1, ROWS - 1}, "cyan"); }
+Ghost ghost_at(Tile t, Rgb colour = palette::CYAN) { return Ghost(GhostName::Cyan, colour, t, {COLS - 1, ROWS - 1}, Personality::Cyan); }
 
 enum class Part { Body, Eye, Pupil, Background };
 

@@ -96,11 +96,11 @@ TEST_F(AstarOnMaze, GhostCentreToEachCorner) {
         {{26, 19}, &TO_BOTTOM_RIGHT},
         {{1, 19}, &TO_BOTTOM_LEFT},
     };
-    const std::vector<int> steps = steps_from(grid, GHOST_CENTRE);
+    const std::vector<int> steps = steps_from(grid, GHOST_CENTER);
     for (const Case& c : cases) {
-        EXPECT_EQ(tiles_of(astar(GHOST_CENTRE, c.goal, grid)), *c.expected) << "to (" << c.goal.x << ", " << c.goal.y << ")";
+        EXPECT_EQ(tiles_of(astar(GHOST_CENTER, c.goal, grid)), *c.expected) << "to (" << c.goal.x << ", " << c.goal.y << ")";
         // Each expected path is a walk as short as a breadth-first search finds.
-        EXPECT_TRUE(is_walk(*c.expected, GHOST_CENTRE, grid));
+        EXPECT_TRUE(is_walk(*c.expected, GHOST_CENTER, grid));
         EXPECT_EQ(static_cast<int>(c.expected->size()), steps[static_cast<std::size_t>(c.goal.y * COLS + c.goal.x)]);
     }
 }
@@ -129,12 +129,12 @@ TEST_F(AstarOnMaze, GhostStartTilesToTheirCorners) {
 TEST_F(AstarOnMaze, TiesPreferSmallerXThenY) {
     // Toward (26, 1), (14, 9) and (15, 10) tie at 21: the smaller x wins, and
     // then (15, 9) beats (15, 10) on y.
-    const std::vector<Tile> up = tiles_of(astar(GHOST_CENTRE, {26, 1}, grid));
+    const std::vector<Tile> up = tiles_of(astar(GHOST_CENTER, {26, 1}, grid));
     ASSERT_GE(up.size(), 2U);
     EXPECT_EQ(up[0], (Tile{14, 9}));
     EXPECT_EQ(up[1], (Tile{15, 9}));
     // Toward (26, 19), (14, 11) comes out first, yet the path keeps to row 10.
-    const std::vector<Tile> down = tiles_of(astar(GHOST_CENTRE, {26, 19}, grid));
+    const std::vector<Tile> down = tiles_of(astar(GHOST_CENTER, {26, 19}, grid));
     ASSERT_FALSE(down.empty());
     EXPECT_EQ(down[0], (Tile{15, 10}));
 }
@@ -154,15 +154,15 @@ TEST_F(AstarOnMaze, EmptyResults) {
         int visited;  // -1: not checked
     };
     const Case cases[] = {
-        {GHOST_CENTRE, {6, 6}, 326},  // pocket: 308 tiles and 18 lowered costs
+        {GHOST_CENTER, {6, 6}, 326},  // pocket: 308 tiles and 18 lowered costs
         {{6, 6}, {1, 1}, 9},          // out of pocket 1
         {{30, 5}, {1, 1}, 1},         // outside the grid: no neighbours
-        {GHOST_CENTRE, {0, 0}, -1},   // wall goal
-        {GHOST_CENTRE, {14, 8}, -1},  // the lid
-        {GHOST_CENTRE, {-3, 25}, -1},
-        {GHOST_CENTRE, {40, 1}, -1},
+        {GHOST_CENTER, {0, 0}, -1},   // wall goal
+        {GHOST_CENTER, {14, 8}, -1},  // the lid
+        {GHOST_CENTER, {-3, 25}, -1},
+        {GHOST_CENTER, {40, 1}, -1},
         {{27, 20}, {30, 30}, 0},  // clamped onto the start: no search
-        {GHOST_CENTRE, GHOST_CENTRE, 0},
+        {GHOST_CENTER, GHOST_CENTER, 0},
         {{1, 1}, {-5, -5}, -1},
     };
     for (const Case& c : cases) {
@@ -189,11 +189,11 @@ TEST(Astar, ClampsTheGoalIntoTheGrid) {
         {{5, -7}, {5, 0}},
     };
     for (const Case& c : cases) {
-        const Search s = search(GHOST_CENTRE, c.goal, open);
+        const Search s = search(GHOST_CENTER, c.goal, open);
         ASSERT_FALSE(s.path.empty()) << "goal (" << c.goal.x << ", " << c.goal.y << ")";
         EXPECT_EQ(s.path.back(), c.clamped);
-        EXPECT_EQ(static_cast<int>(s.path.size()), tile_distance(GHOST_CENTRE, c.clamped));
-        EXPECT_EQ(s.path, tiles_of(astar(GHOST_CENTRE, c.clamped, open)));
+        EXPECT_EQ(static_cast<int>(s.path.size()), tile_distance(GHOST_CENTER, c.clamped));
+        EXPECT_EQ(s.path, tiles_of(astar(GHOST_CENTER, c.clamped, open)));
     }
 }
 
@@ -222,16 +222,16 @@ TEST_F(AstarOnMaze, StartInsideAWallIsExpandedLikeAnyTile) {
 }
 
 TEST_F(AstarOnMaze, GoalNextToTheStart) {
-    EXPECT_EQ(tiles_of(astar(GHOST_CENTRE, {14, 9}, grid)), (std::vector<Tile>{{14, 9}}));
+    EXPECT_EQ(tiles_of(astar(GHOST_CENTER, {14, 9}, grid)), (std::vector<Tile>{{14, 9}}));
 }
 
 TEST_F(AstarOnMaze, CapStopsBeforeTestingTheEntry) {
     // The second entry taken out passes a cap of 1, but (14, 9) was discovered.
-    Search s = search(GHOST_CENTRE, {14, 9}, grid, 1);
+    Search s = search(GHOST_CENTER, {14, 9}, grid, 1);
     EXPECT_EQ(s.path, (std::vector<Tile>{{14, 9}}));
     EXPECT_EQ(s.visited, 2);
 
-    s = search(GHOST_CENTRE, {14, 9}, grid, 0);
+    s = search(GHOST_CENTER, {14, 9}, grid, 0);
     EXPECT_TRUE(s.path.empty());
     EXPECT_EQ(s.visited, 1);
 
@@ -240,12 +240,12 @@ TEST_F(AstarOnMaze, CapStopsBeforeTestingTheEntry) {
     // path survives once the cap lets the goal be discovered, which happens
     // while the last of its neighbours on the path is expanded, one entry
     // before the goal itself comes out.
-    const Search uncapped = search(GHOST_CENTRE, {26, 1}, grid);
+    const Search uncapped = search(GHOST_CENTER, {26, 1}, grid);
     ASSERT_EQ(uncapped.path, TO_TOP_RIGHT);
     const int all = uncapped.visited;
     ASSERT_GE(all, static_cast<int>(TO_TOP_RIGHT.size()) + 1);  // at least the start and each step
     for (int cap = 1; cap <= all + 2; ++cap) {
-        s = search(GHOST_CENTRE, {26, 1}, grid, cap);
+        s = search(GHOST_CENTER, {26, 1}, grid, cap);
         EXPECT_EQ(s.visited, std::min(cap + 1, all)) << "max_nodes " << cap;
         if (cap >= all - 1) {
             EXPECT_EQ(s.path, TO_TOP_RIGHT) << "max_nodes " << cap;
@@ -253,7 +253,7 @@ TEST_F(AstarOnMaze, CapStopsBeforeTestingTheEntry) {
             EXPECT_TRUE(s.path.empty()) << "max_nodes " << cap;
         }
     }
-    EXPECT_EQ(search(GHOST_CENTRE, {26, 1}, grid, NO_CAP).visited, all);
+    EXPECT_EQ(search(GHOST_CENTER, {26, 1}, grid, NO_CAP).visited, all);
 }
 
 TEST_F(AstarOnMaze, EveryPairGivesAShortestWalkWithinTheFixedBuffers) {

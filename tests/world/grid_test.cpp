@@ -124,13 +124,13 @@ TEST(MakeMaze, FixedTilesHoldTheirCells) {
         char cell;
     };
     const Case cases[] = {
-        {START_TILE, ' '},   {GHOST_CENTRE, ' '}, {{14, 9}, ' '}, {{13, 9}, ' '}, {{15, 9}, ' '},
+        {START_TILE, ' '},   {GHOST_CENTER, ' '}, {{14, 9}, ' '}, {{13, 9}, ' '}, {{15, 9}, ' '},
         {{14, 11}, ' '},     {{15, 18}, '#'},     {{15, 19}, '.'}, {{16, 9}, '.'}, {{16, 10}, '.'},
         {{16, 11}, '.'},     {{2, 2}, 'O'},       {{25, 2}, 'O'}, {{2, 18}, 'O'}, {{25, 18}, 'O'},
         {{13, 8}, '#'},      {{14, 8}, '#'},      {{15, 8}, '#'},
     };
     EXPECT_EQ(START_TILE, (Tile{14, 18}));
-    EXPECT_EQ(GHOST_CENTRE, (Tile{14, 10}));
+    EXPECT_EQ(GHOST_CENTER, (Tile{14, 10}));
     for (const Case& c : cases) {
         EXPECT_EQ(grid.cell(c.tile), c.cell) << "at (" << c.tile.x << ", " << c.tile.y << ")";
     }
@@ -167,7 +167,7 @@ TEST(MakeMaze, StartRegionHolds308OpenCells) {
         blank += grid.cell(t) == ' ';
         small += grid.cell(t) == '.';
         mega += grid.cell(t) == 'O';
-        has_centre = has_centre || t == GHOST_CENTRE;
+        has_centre = has_centre || t == GHOST_CENTER;
     }
     EXPECT_EQ(blank, 16);
     EXPECT_EQ(small, 288);

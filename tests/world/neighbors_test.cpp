@@ -11,7 +11,7 @@ void PrintTo(Tile t, std::ostream* os) { *os << "(" << t.x << ", " << t.y << ")"
 
 namespace {
 
-std::vector<Tile> listed(const Neighbours& n) { return {n.begin(), n.end()}; }
+std::vector<Tile> listed(const Neighbors& n) { return {n.begin(), n.end()}; }
 
 }  // namespace
 
