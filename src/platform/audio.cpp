@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
 namespace {
@@ -14,14 +15,9 @@ namespace {
 // The audio device and the one music stream belong to the process, not to
 // any object of the game.
 bool audio_open = false;
-Mix_Music* music = nullptr;
+SdlPtr<Mix_Music> music;
 
-void free_music() {
-    if (!music) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(music);
-    music = nullptr;
-}
+void free_music() { music.reset(); }
 
 }  // namespace
 
@@ -51,36 +47,18 @@ Sound::Sound(const std::string& file) : chunk_(Mix_LoadWAV(file.c_str())) {
     if (!chunk_) throw StartupError("cannot load " + file + ": " + Mix_GetError());
 }
 
-// Freeing a chunk after the device closed is safe: the mixer then has no
-// channels left that could still point at it.
-Sound::~Sound() {
-    if (chunk_) Mix_FreeChunk(chunk_);
-}
-
-Sound::Sound(Sound&& other) noexcept : plays(other.plays), chunk_(other.chunk_) { other.chunk_ = nullptr; }
-
-Sound& Sound::operator=(Sound&& other) noexcept {
-    if (this != &other) {
-        if (chunk_) Mix_FreeChunk(chunk_);
-        chunk_ = other.chunk_;
-        plays = other.plays;
-        other.chunk_ = nullptr;
-    }
-    return *this;
-}
-
 void Sound::play() {
     ++plays;
     // A full mixer drops the effect, as a busy sound card would.
-    if (chunk_ && audio_open) Mix_PlayChannel(-1, chunk_, 0);
+    if (chunk_ && audio_open) Mix_PlayChannel(-1, chunk_.get(), 0);
 }
 
 void start_music(const std::string& file, double volume) {
     free_music();
-    music = Mix_LoadMUS(file.c_str());
+    music.reset(Mix_LoadMUS(file.c_str()));
     if (!music) throw StartupError("cannot load " + file + ": " + Mix_GetError());
     Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
-    if (Mix_PlayMusic(music, -1) != 0) {
+    if (Mix_PlayMusic(music.get(), -1) != 0) {
         const std::string why = Mix_GetError();
         free_music();
         throw StartupError("cannot play " + file + ": " + why);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-struct Mix_Chunk;
+#include "platform/sdl_ptr.h"
 
 // Starts the audio device; throws StartupError when it cannot be opened.
 // Does nothing when it is already open.
@@ -15,12 +15,9 @@ void close_audio();
 // over whatever else sounds.
 class Sound {
 public:
-    // Throws StartupError when the file cannot be loaded.
+    // Throws StartupError when the file cannot be loaded. Destroying the
+    // sound frees the effect; a sound still playing stops.
     explicit Sound(const std::string& file);
-    // Frees the effect; a sound still playing stops.
-    ~Sound();
-    Sound(Sound&& other) noexcept;
-    Sound& operator=(Sound&& other) noexcept;
 
     // Starts the effect over the others; counted even when it stays silent
     // because audio is not open or every mixer channel is busy.
@@ -29,7 +26,7 @@ public:
     int plays = 0;
 
 private:
-    Mix_Chunk* chunk_ = nullptr;
+    SdlPtr<Mix_Chunk> chunk_;
 };
 
 // Loads the one music stream and starts it looping forever at volume (0 to 1).

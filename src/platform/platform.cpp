@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
 namespace {
@@ -19,12 +20,11 @@ SDL_Window* open_window_handle = nullptr;
 
 void apply_icon(SDL_Window* window, const Image& icon) {
     if (!window || icon.empty()) return;
-    SDL_Surface* surface =
+    const SurfacePtr surface(
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.data()), icon.width(), icon.height(), 32,
-                                           icon.width() * 4, SDL_PIXELFORMAT_RGB888);
+                                           icon.width() * 4, SDL_PIXELFORMAT_RGB888));
     if (!surface) return;  // a missing icon is cosmetic
-    SDL_SetWindowIcon(window, surface);
-    SDL_FreeSurface(surface);
+    SDL_SetWindowIcon(window, surface.get());
 }
 
 Key key_of(SDL_Keycode code) {
@@ -146,23 +146,11 @@ void Platform::shut_down() {
     started_ = false;
     close_audio();
     TTF_Quit();  // fonts still alive keep their own reference
-    if (shadow_) {
-        SDL_FreeSurface(shadow_);
-        shadow_ = nullptr;
-    }
-    if (texture_) {
-        SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
-    }
-    if (renderer_) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-    }
-    if (window_) {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-        open_window_handle = nullptr;
-    }
+    shadow_.reset();
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
+    open_window_handle = nullptr;
     SDL_Quit();
 }
 
@@ -170,7 +158,7 @@ Size Platform::desktop_size() const { return desktop_; }
 
 void Platform::set_caption(std::string_view caption) {
     caption_ = caption;
-    if (window_) SDL_SetWindowTitle(window_, caption_.c_str());
+    if (window_) SDL_SetWindowTitle(window_.get(), caption_.c_str());
 }
 
 Canvas Platform::open_window(Size size) {
@@ -187,11 +175,11 @@ Canvas Platform::open_window(Size size) {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     // Full screen at the desktop's own mode: asking for a mode of the desktop's
     // size in points makes a scaled Wayland output emulate that mode in a corner.
-    window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop_.width,
-                               desktop_.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_.reset(SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop_.width,
+                               desktop_.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
-    open_window_handle = window_;
-    if (window_icon) apply_icon(window_, *window_icon);
+    open_window_handle = window_.get();
+    if (window_icon) apply_icon(window_.get(), *window_icon);
 
     const PresentChoice choice = present_choice(SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"));
     SDL_Surface* target = nullptr;
@@ -211,10 +199,10 @@ Canvas Platform::open_window(Size size) {
 }
 
 SDL_Surface* Platform::open_direct() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface) return nullptr;
     int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
     // A surface in points on a scaled screen would be stretched, blurred.
     if (surface->w != w || surface->h != h) {
         SDL_SetError("the window's framebuffer is %dx%d, not its %dx%d pixels", surface->w, surface->h, w, h);
@@ -223,33 +211,33 @@ SDL_Surface* Platform::open_direct() {
     const std::uint32_t format = surface->format->format;
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) return surface;
     // Draw in 0x00RRGGBB and let present convert.
-    shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-    return shadow_;
+    shadow_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888));
+    return shadow_.get();
 }
 
 SDL_Surface* Platform::open_renderer() {
     // No vsync: the clock paces the loop, and a hidden window must not stall it.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) return nullptr;
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return nullptr;
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0) return nullptr;
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h));
     if (!texture_) return nullptr;
-    shadow_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-    return shadow_;
+    shadow_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+    return shadow_.get();
 }
 
 void Platform::present() {
     if (headless_ || !window_) return;
     if (renderer_) {
-        SDL_UpdateTexture(texture_, nullptr, shadow_->pixels, shadow_->pitch);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        SDL_UpdateTexture(texture_.get(), nullptr, shadow_->pixels, shadow_->pitch);
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+        SDL_RenderPresent(renderer_.get());
         return;
     }
-    if (shadow_) SDL_BlitSurface(shadow_, nullptr, SDL_GetWindowSurface(window_), nullptr);
-    SDL_UpdateWindowSurface(window_);
+    if (shadow_) SDL_BlitSurface(shadow_.get(), nullptr, SDL_GetWindowSurface(window_.get()), nullptr);
+    SDL_UpdateWindowSurface(window_.get());
 }
 
 std::vector<Event> Platform::events() {
@@ -334,11 +322,11 @@ bool Platform::held(Key key) const { return held_[static_cast<std::size_t>(key)]
 
 Point Platform::to_pixels(int x, int y) const {
     Size points{}, pixels{};
-    if (window_) SDL_GetWindowSize(window_, &points.width, &points.height);
+    if (window_) SDL_GetWindowSize(window_.get(), &points.width, &points.height);
     if (renderer_) {
-        SDL_GetRendererOutputSize(renderer_, &pixels.width, &pixels.height);
+        SDL_GetRendererOutputSize(renderer_.get(), &pixels.width, &pixels.height);
     } else if (window_) {
-        SDL_GetWindowSizeInPixels(window_, &pixels.width, &pixels.height);
+        SDL_GetWindowSizeInPixels(window_.get(), &pixels.width, &pixels.height);
     }
     return points_to_pixels(x, y, points, pixels);
 }

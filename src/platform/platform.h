@@ -12,11 +12,7 @@
 #include "platform/canvas.h"
 #include "platform/events.h"
 #include "platform/image.h"
-
-struct SDL_Window;
-struct SDL_Surface;
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "platform/sdl_ptr.h"
 
 // A width and height in pixels.
 struct Size {
@@ -93,8 +89,9 @@ public:
     // milliseconds since the previous tick.
     std::int64_t tick(int fps);
 
-    // Headless only: what the next calls report. With a display events and
-    // the mouse come from SDL, and its key events overwrite what set_held set.
+    // For tests, headless only: what the next calls report. With a display
+    // events and the mouse come from SDL, and its key events overwrite what
+    // set_held set. The game itself never calls these.
     // Queues an event for the next call of events.
     void push_event(Event event) { injected_.push_back(std::move(event)); }
     // Presses or releases a key for held, until set otherwise.
@@ -111,15 +108,17 @@ private:
     bool headless_ = false;
     bool started_ = false;
     Size desktop_{};
-    SDL_Window* window_ = nullptr;
+    // Freed in reverse order: the surface, texture and renderer before the
+    // window they belong to.
+    SdlPtr<SDL_Window> window_;
     std::vector<std::uint32_t> headless_screen_;
     std::deque<Event> injected_;
     std::array<bool, KEY_COUNT> held_{};
     Point mouse_{};
     std::uint64_t last_tick_ = 0;
     std::string caption_;
-    SDL_Surface* shadow_ = nullptr;     // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
-    SDL_Renderer* renderer_ = nullptr;  // only where the window's own framebuffer is missing or unusable
-    SDL_Texture* texture_ = nullptr;
+    SdlPtr<SDL_Renderer> renderer_;  // only where the window's own framebuffer is missing or unusable
+    SdlPtr<SDL_Texture> texture_;
+    SdlPtr<SDL_Surface> shadow_;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
     bool drop_text_ = false;  // the text that follows a repeated key down is dropped too
 };

@@ -1,12 +1,31 @@
 #pragma once
 
-// Owning pointers for SDL objects, private to the platform layer.
-
-#include <SDL.h>
+// Owning pointers for SDL objects. Only the type names are declared here, so
+// headers outside the platform that hold such a pointer see no SDL header;
+// the deleters live in sdl_ptr.cpp.
 
 #include <memory>
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct Mix_Chunk;
+struct _Mix_Music;  // NOLINT(bugprone-reserved-identifier): SDL_mixer names it so
+struct _TTF_Font;   // NOLINT(bugprone-reserved-identifier): SDL_ttf names it so
+
+// Frees each kind of SDL object with its own function.
+struct SdlDeleter {
+    void operator()(SDL_Window* window) const;
+    void operator()(SDL_Surface* surface) const;
+    void operator()(SDL_Renderer* renderer) const;
+    void operator()(SDL_Texture* texture) const;
+    void operator()(Mix_Chunk* chunk) const;
+    // Stops the music first when it is the one playing.
+    void operator()(_Mix_Music* music) const;
+    void operator()(_TTF_Font* font) const;
 };
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+template <typename T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+using SurfacePtr = SdlPtr<SDL_Surface>;

@@ -151,90 +151,60 @@ std::pair<int, int> ink_rows(const SDL_Surface* s) {
 
 }  // namespace
 
-// Fonts found for characters the font lacks, each opened once, and the
-// answer for every character asked about (null: no installed font has it).
-struct Font::Fallbacks {
+// The open font and the fonts found for characters it lacks, each opened
+// once, with the answer for every character asked about (null: no installed
+// font has it). Made once the library is up, it holds one reference on it
+// (TTF_Init counts), so a font can be used without a Platform and closed
+// after the Platform is gone; the found fonts close first, the library last.
+struct Font::Faces {
     struct Face {
         std::string path;
         int index;
         TTF_Font* font;
     };
-    std::vector<Face> faces;
+    TTF_Font* main = nullptr;
+    std::vector<Face> fallbacks;
     std::vector<std::pair<char32_t, TTF_Font*>> answers;
 
-    Fallbacks() = default;
-    Fallbacks(const Fallbacks&) = delete;
-    Fallbacks& operator=(const Fallbacks&) = delete;
-    ~Fallbacks() {
-        for (const Face& f : faces) TTF_CloseFont(f.font);
+    Faces() = default;
+    Faces(const Faces&) = delete;
+    Faces& operator=(const Faces&) = delete;
+    ~Faces() {
+        for (const Face& f : fallbacks) TTF_CloseFont(f.font);
+        if (main) TTF_CloseFont(main);
+        TTF_Quit();
     }
 };
 
 Font::Font() = default;
+Font::~Font() = default;
+Font::Font(Font&&) noexcept = default;
+Font& Font::operator=(Font&&) noexcept = default;
+
+TTF_Font* Font::handle() const { return faces_ ? faces_->main : nullptr; }
 
 Font::Font(std::string_view family, int pixel_size, bool bold) : family_(family), bold_(bold), pixel_size_(pixel_size) {
-    // Every font holds its own reference on the library (TTF_Init counts), so
-    // it can be used without a Platform and closed after the Platform is gone.
     if (TTF_Init() != 0) throw StartupError(std::string("cannot start font rendering: ") + TTF_GetError());
-    try {
-        const std::optional<FontFile> found = best_match(family_, bold, std::nullopt);
-        if (!found) throw StartupError("cannot find font " + family_ + ": fontconfig has no match");
-        font_ = TTF_OpenFontIndex(found->path.c_str(), pixel_size, found->index);
-        if (!font_) throw StartupError("cannot open font " + found->path + ": " + TTF_GetError());
-        file_ = found->path;
-    } catch (...) {
-        TTF_Quit();
-        throw;
-    }
-}
-
-Font::~Font() {
-    if (!font_) return;
-    // The found fonts close while the library is still up.
-    fallbacks_.reset();
-    TTF_CloseFont(font_);
-    TTF_Quit();
-}
-
-Font::Font(Font&& other) noexcept
-    : family_(std::move(other.family_)),
-      bold_(other.bold_),
-      pixel_size_(other.pixel_size_),
-      file_(std::move(other.file_)),
-      font_(other.font_),
-      fallbacks_(std::move(other.fallbacks_)) {
-    other.font_ = nullptr;
-}
-
-Font& Font::operator=(Font&& other) noexcept {
-    if (this != &other) {
-        if (font_) {
-            fallbacks_.reset();
-            TTF_CloseFont(font_);
-            TTF_Quit();
-        }
-        family_ = std::move(other.family_);
-        bold_ = other.bold_;
-        pixel_size_ = other.pixel_size_;
-        file_ = std::move(other.file_);
-        font_ = other.font_;
-        fallbacks_ = std::move(other.fallbacks_);
-        other.font_ = nullptr;
-    }
-    return *this;
+    auto faces = std::make_unique<Faces>();
+    const std::optional<FontFile> found = best_match(family_, bold, std::nullopt);
+    if (!found) throw StartupError("cannot find font " + family_ + ": fontconfig has no match");
+    faces->main = TTF_OpenFontIndex(found->path.c_str(), pixel_size, found->index);
+    if (!faces->main) throw StartupError("cannot open font " + found->path + ": " + TTF_GetError());
+    file_ = found->path;
+    faces_ = std::move(faces);
 }
 
 Font Font::resized(int pixel_size) const { return Font(family_, pixel_size, bold_); }
 
 TTF_Font* Font::handle_for(char32_t ch) const {
-    if (!font_ || TTF_GlyphIsProvided32(font_, ch)) return font_;
-    if (!fallbacks_) fallbacks_ = std::make_unique<Fallbacks>();
-    for (const auto& [asked, font] : fallbacks_->answers) {
-        if (asked == ch) return font ? font : font_;
+    if (!faces_ || TTF_GlyphIsProvided32(faces_->main, ch)) return handle();
+    TTF_Font* const main = faces_->main;
+    for (const auto& [asked, font] : faces_->answers) {
+        if (asked == ch) return font ? font : main;
     }
     TTF_Font* chosen = nullptr;
     if (const std::optional<FontFile> found = best_match(family_, bold_, ch)) {
-        for (const Fallbacks::Face& f : fallbacks_->faces) {
+        for (const Faces::Face& f : faces_->fallbacks) {
             if (f.path == found->path && f.index == found->index) chosen = f.font;
         }
         if (!chosen) {
@@ -242,13 +212,13 @@ TTF_Font* Font::handle_for(char32_t ch) const {
             if (chosen) {
                 // A bold line stays bold where the font found has no bold face.
                 if (bold_ && found->weight < FC_WEIGHT_BOLD) TTF_SetFontStyle(chosen, TTF_STYLE_BOLD);
-                fallbacks_->faces.push_back({found->path, found->index, chosen});
+                faces_->fallbacks.push_back({found->path, found->index, chosen});
             }
         }
         if (chosen && !TTF_GlyphIsProvided32(chosen, ch)) chosen = nullptr;
     }
-    fallbacks_->answers.emplace_back(ch, chosen);
-    return chosen ? chosen : font_;
+    faces_->answers.emplace_back(ch, chosen);
+    return chosen ? chosen : main;
 }
 
 Layer render_text(const Font& font, std::string_view text, Rgb color) {

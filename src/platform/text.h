@@ -19,7 +19,8 @@ public:
     Font();
     // Throws StartupError when no font file can be found or opened.
     Font(std::string_view family, int pixel_size, bool bold);
-    // Closes the font; may outlive the Platform.
+    // Closes the font; may outlive the Platform. Defaulted where the faces
+    // it owns are a complete type.
     ~Font();
     Font(Font&&) noexcept;
     Font& operator=(Font&&) noexcept;
@@ -31,21 +32,22 @@ public:
     const std::string& file() const { return file_; }
     int pixel_size() const { return pixel_size_; }
     // The open font for the platform's text code; null for an empty font.
-    _TTF_Font* handle() const { return font_; }
+    _TTF_Font* handle() const;
     // The font that draws ch: this one when it has the glyph, else the one
     // found for ch, else this one with its missing-glyph box. Found fonts
     // are opened on first need and kept.
     _TTF_Font* handle_for(char32_t ch) const;
 
 private:
-    struct Fallbacks;
+    struct Faces;
 
     std::string family_;
     bool bold_ = false;
     int pixel_size_ = 0;
     std::string file_;
-    _TTF_Font* font_ = nullptr;
-    mutable std::unique_ptr<Fallbacks> fallbacks_;
+    // The open font, the fonts found for characters it lacks and the
+    // library reference they hold; null for an empty font.
+    std::unique_ptr<Faces> faces_;
 };
 
 // Anti-aliased UTF-8 text on a transparent layer as big as the text's
