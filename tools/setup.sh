@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the game needs on Debian 12 and builds it into build/.
-# With --tests it also installs what the test suite needs.
+# With --tests it also installs what the test suite needs and builds with
+# warnings as errors; with --no-build as well it only installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,8 @@ packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick sox libsox-fmt-mp3 python3
                sway grim pulseaudio pulseaudio-utils)
+    # The lint gates of tools/lint.sh.
+    packages+=(clang-format clang-tidy)
     # The package test: building the .deb, its validators, and man for the manual.
     packages+=(dpkg-dev lintian desktop-file-utils appstream man-db)
 fi
@@ -27,7 +30,9 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+[[ "${2:-}" == "--no-build" ]] && exit 0
 tests=OFF
 [[ "${1:-}" == "--tests" ]] && tests=ON
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMTIDE_TESTS=$tests -DPLUMTIDE_BENCH=$tests
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMTIDE_TESTS=$tests -DPLUMTIDE_BENCH=$tests \
+    -DPLUMTIDE_WERROR=$tests
 cmake --build build -j"$(nproc)"

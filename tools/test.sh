@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Sets everything up and runs the whole test suite: unit tests, end-to-end
+# Sets everything up and runs the whole test suite: the lint gates
+# (tools/lint.sh), unit tests, end-to-end
 # tests in a real X server, the Debian package installed and started, then
 # the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh --tests
+tools/setup.sh --tests --no-build
 jobs=$(nproc)
+# Warnings are errors, and the lint gates run before the build, so a
+# violation fails in seconds.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMTIDE_TESTS=ON -DPLUMTIDE_BENCH=ON -DPLUMTIDE_WERROR=ON
+tools/lint.sh build
+cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 # The Debian package, installed into this system and removed again (as root;

@@ -24,11 +24,11 @@ constexpr int ORANGE_SHY_DISTANCE = 8;
 
 // One ghost as the game makes it.
 struct GhostSpec {
-    GhostName name;
+    GhostName name = GhostName::Red;
     Rgb color;
     Tile start;
     Tile scatter_target;
-    Personality personality;
+    Personality personality = Personality::Red;
 };
 
 // The four, in list order: around the centre box, each heading for its own
