@@ -188,9 +188,9 @@ TEST_F(ImageFiles, PngLoadsWhateverItsName) {
 TEST_F(ImageFiles, RefusesPicturesTooLargeByTheirHeader) {
     // SOI, an APP0 segment to step over, then a baseline frame header.
     auto jpeg = [](int w, int h) {
-        return std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08", 13) +
-               static_cast<char>(h >> 8) + static_cast<char>(h & 255) + static_cast<char>(w >> 8) +
-               static_cast<char>(w & 255) + std::string("\x03\x01\x11\x00\x02\x11\x01\x03\x11\x01", 10);
+        return std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08", 13) + static_cast<char>(h >> 8) +
+               static_cast<char>(h & 255) + static_cast<char>(w >> 8) + static_cast<char>(w & 255) +
+               std::string("\x03\x01\x11\x00\x02\x11\x01\x03\x11\x01", 10);
     };
     auto png = [](unsigned long w, unsigned long h) {
         std::string s("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR", 16);
@@ -228,7 +228,7 @@ TEST_F(ImageFiles, RefusesPicturesTooLargeByTheirHeader) {
 TEST(ImageFitted, ShrinksTheLongerSideToTheBoundKeepingTheShape) {
     const struct {
         int w, h, max_edge, fw, fh;
-    } cases[] = {{2048, 2048, 256, 256, 256}, {4000, 100, 256, 256, 6}, {100, 4000, 256, 6, 256},
+    } cases[] = {{2048, 2048, 256, 256, 256}, {4000, 100, 256, 256, 6},  {100, 4000, 256, 6, 256},
                  {5000, 1, 256, 256, 1},      {300, 200, 256, 256, 171}, {256, 10, 256, 256, 10},
                  {10, 10, 256, 10, 10}};
     for (const auto& c : cases) {
