@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite: unit tests, end-to-end
-# tests in a real X server, then the unit tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# tests in a real X server, then all of them again under AddressSanitizer
+# and UndefinedBehaviorSanitizer (the end-to-end tests then run the
+# sanitized binary, so a fault in the real SDL paths is caught too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh --tests
@@ -10,4 +11,4 @@ jobs=$(nproc)
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLUMTIDE_SANITIZE=ON -DPLUMTIDE_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
-(cd build-sanitize && ctest --output-on-failure -j"$jobs" -LE e2e)
+(cd build-sanitize && ctest --output-on-failure -j"$jobs")
