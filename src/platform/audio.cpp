@@ -177,11 +177,7 @@ void Sound::play() {
 
 void start_music(const std::string& file, double volume) {
     free_music();
-    try {
-        music_bytes = read_data_file(file);
-    } catch (const std::bad_alloc&) {
-        fail(file, "out of memory");
-    }
+    music_bytes = read_data_file(file);
     if (!looks_like_mp3(music_bytes)) {
         free_music();
         fail(file, "not an MP3");
@@ -189,7 +185,7 @@ void start_music(const std::string& file, double volume) {
     SDL_RWops* source = SDL_RWFromConstMem(music_bytes.data(), static_cast<int>(music_bytes.size()));
     music = source ? Mix_LoadMUSType_RW(source, MUS_MP3, 1) : nullptr;
     if (!music) {
-        const std::string why = source ? Mix_GetError() : SDL_GetError();
+        const std::string why = SDL_GetError();  // the mixer's errors are SDL's
         free_music();
         fail(file, why);
     }

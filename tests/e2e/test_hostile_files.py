@@ -26,7 +26,7 @@ OUTCOME_WITHIN = 5.0       # seconds from start to the outcome
 PEAK_LIMIT_KB = 200 * 1024
 LISTEN = 1.0               # seconds of recording that must be silent
 SILENT_RMS = 0.001
-PARALLEL = 4
+PARALLEL = max(1, min(4, os.cpu_count() or 1))  # cases at a time, each with its own X server
 # A user without rights to what root may read anyway.
 UNPRIVILEGED = "nobody"
 PNG_COLOUR = (40, 160, 90)
