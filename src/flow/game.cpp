@@ -43,7 +43,7 @@ Game::Game(std::optional<Size> headless)
     ghosts.emplace_back("pink", palette::PINK, Tile{c.x - 1, c.y - 1}, Tile{1, 1}, "pink");
     ghosts.emplace_back("cyan", palette::CYAN, Tile{c.x + 1, c.y - 1}, Tile{COLS - 2, ROWS - 2}, "cyan");
     ghosts.emplace_back("orange", palette::ORANGE, Tile{c.x, c.y + 1}, Tile{1, ROWS - 2}, "orange");
-    menu_bg = Image::load("bg.jpg").stretched(WIDTH, HEIGHT);
+    menu_bg = Image::load_stretched("bg.jpg", WIDTH, HEIGHT);
     // state, confetti_parts, mode_timer and ghost_mode start as declared.
     load_sounds();
     make_buttons();
