@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite: the lint gates
-# (tools/lint.sh), unit tests, end-to-end
-# tests in a real X server, the Debian package installed and started, then
-# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# (tools/lint.sh), unit tests, end-to-end tests in a real X server and a
+# Wayland compositor, the Debian package installed and started, then all the
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the
+# end-to-end tests then run the sanitized binary, so a fault in the real SDL
+# paths is caught too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh --tests --no-build
@@ -20,4 +22,4 @@ python3 tests/package/test_package.py .
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLUMTIDE_SANITIZE=ON -DPLUMTIDE_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
-(cd build-sanitize && ctest --output-on-failure -j"$jobs" -LE e2e)
+(cd build-sanitize && ctest --output-on-failure -j"$jobs")

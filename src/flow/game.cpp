@@ -37,7 +37,7 @@ Game::Game(std::optional<Size> headless)
     grid = make_maze(cols, rows);
     fill_pellets(grid, pellets, power_pellets);
     ghosts = make_ghosts();
-    menu_bg = Image::load("bg.jpg").stretched(WIDTH, HEIGHT);
+    menu_bg = Image::load_stretched("bg.jpg", WIDTH, HEIGHT);
     // state, confetti_parts, mode_timer and ghost_mode start as declared.
     load_sounds();
     make_buttons();

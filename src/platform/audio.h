@@ -15,8 +15,11 @@ void close_audio();
 // over whatever else sounds.
 class Sound {
 public:
-    // Throws StartupError when the file cannot be loaded. Destroying the
-    // sound frees the effect; a sound still playing stops.
+    // Reads the file through read_data_file and decodes it; the audio device
+    // must be open. Throws StartupError naming the file when it cannot be
+    // read, is not a WAV, has a sample rate outside 8 to 192 kHz, would take
+    // more than 16 MB decoded, or memory runs out. Destroying the sound
+    // frees the effect; a sound still playing stops.
     explicit Sound(const std::string& file);
 
     // Starts the effect over the others; counted even when it stays silent
@@ -30,7 +33,8 @@ private:
 };
 
 // Loads the one music stream and starts it looping forever at volume (0 to 1).
-// Throws StartupError when it cannot be loaded or started.
+// The file is read whole through read_data_file and must be an MP3. Throws
+// StartupError naming the file when it cannot be loaded or started.
 void start_music(const std::string& file, double volume);
 // True while the music stream plays.
 bool music_playing();

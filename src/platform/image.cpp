@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <stdexcept>
 
+#include "platform/data_file.h"
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
@@ -24,29 +27,103 @@ std::vector<int> nearest_indices(int from, int to) {
     return out;
 }
 
-}  // namespace
+// What a picture file says of itself before it is decoded.
+struct PictureHeader {
+    const char* type;  // as IMG_LoadTyped_RW names it
+    long long width;
+    long long height;
+};
 
-Image Image::load(const std::string& file) {
-    SurfacePtr loaded(IMG_Load(file.c_str()));
-    if (!loaded) throw StartupError("cannot load " + file + ": " + IMG_GetError());
-    SurfacePtr rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB888, 0));
-    if (!rgb) throw StartupError("cannot load " + file + ": " + SDL_GetError());
+unsigned be16(const std::vector<unsigned char>& b, std::size_t i) { return (unsigned{b[i]} << 8) | b[i + 1]; }
+
+unsigned long be32(const std::vector<unsigned char>& b, std::size_t i) {
+    return (static_cast<unsigned long>(be16(b, i)) << 16) | be16(b, i + 2);
+}
+
+// A JPEG's size is in its first frame header (a SOFn marker segment), which
+// must come before the scan data; markers of no length and fill bytes are
+// skipped as the decoder skips them.
+std::optional<PictureHeader> jpeg_header(const std::vector<unsigned char>& b) {
+    std::size_t i = 2;
+    while (i < b.size()) {
+        while (i < b.size() && b[i] != 0xFF) ++i;
+        while (i < b.size() && b[i] == 0xFF) ++i;
+        if (i >= b.size()) break;
+        const unsigned marker = b[i++];
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xD9 || marker == 0xDA || i + 2 > b.size()) break;
+        const unsigned length = be16(b, i);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || i + 7 > b.size()) break;
+            return PictureHeader{"JPG", be16(b, i + 5), be16(b, i + 3)};
+        }
+        if (length < 2) break;
+        i += length;
+    }
+    return std::nullopt;
+}
+
+std::optional<PictureHeader> picture_header(const std::vector<unsigned char>& b) {
+    static constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return jpeg_header(b);
+    // The first chunk of a PNG is its IHDR: width and height, then the rest.
+    if (b.size() >= 24 && std::memcmp(b.data(), PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0 &&
+        std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
+        return PictureHeader{"PNG", static_cast<long long>(be32(b, 16)), static_cast<long long>(be32(b, 20))};
+    }
+    return std::nullopt;
+}
+
+Image decode(const std::string& file, const std::vector<unsigned char>& bytes) {
+    const std::optional<PictureHeader> header = picture_header(bytes);
+    if (!header) throw StartupError("cannot load " + file + ": not a JPEG or PNG picture");
+    if (header->width <= 0 || header->height <= 0 || header->width * header->height > MAX_PICTURE_PIXELS) {
+        throw StartupError("cannot load " + file + ": a picture of " + std::to_string(header->width) + " x " +
+                           std::to_string(header->height) + " pixels, more than the " +
+                           std::to_string(MAX_PICTURE_PIXELS) + " a picture may have");
+    }
+    SurfacePtr rgb;
+    {
+        SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (!source) throw StartupError("cannot load " + file + ": " + SDL_GetError());
+        SurfacePtr loaded(IMG_LoadTyped_RW(source, 1, header->type));
+        if (!loaded) throw StartupError("cannot load " + file + ": " + IMG_GetError());
+        rgb.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB888, 0));
+        if (!rgb) throw StartupError("cannot load " + file + ": " + SDL_GetError());
+    }  // the decoded copy goes before the picture's own is made
     if (SDL_MUSTLOCK(rgb.get()) && SDL_LockSurface(rgb.get()) != 0) {
         throw StartupError("cannot load " + file + ": " + SDL_GetError());
     }
-    Image image;
-    image.width_ = rgb->w;
-    image.height_ = rgb->h;
-    image.pixels_.resize(static_cast<std::size_t>(rgb->w) * rgb->h);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(rgb->w) * rgb->h);
     for (int y = 0; y < rgb->h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) +
                                                                  static_cast<std::ptrdiff_t>(y) * rgb->pitch);
-        std::uint32_t* out = image.pixels_.data() + static_cast<std::size_t>(y) * rgb->w;
+        std::uint32_t* out = pixels.data() + static_cast<std::size_t>(y) * rgb->w;
         // The unused top byte of RGB888 is not promised to be zero.
         for (int x = 0; x < rgb->w; ++x) out[x] = row[x] & 0x00FFFFFFu;
     }
     if (SDL_MUSTLOCK(rgb.get())) SDL_UnlockSurface(rgb.get());
-    return image;
+    return Image::from_pixels(rgb->w, rgb->h, std::move(pixels));
+}
+
+}  // namespace
+
+Image Image::load(const std::string& file) {
+    try {
+        return decode(file, read_data_file(file));
+    } catch (const std::bad_alloc&) {
+        throw StartupError("cannot load " + file + ": out of memory");
+    }
+}
+
+Image Image::load_stretched(const std::string& file, int width, int height) {
+    const Image picture = load(file);
+    try {
+        return picture.stretched(width, height);
+    } catch (const std::bad_alloc&) {
+        throw StartupError("cannot load " + file + ": out of memory");
+    }
 }
 
 Image Image::from_pixels(int width, int height, std::vector<std::uint32_t> pixels) {
@@ -79,6 +156,15 @@ Image Image::stretched(int width, int height) const {
         for (int x = 0; x < width; ++x) row[x] = src[xs[static_cast<std::size_t>(x)]];
     }
     return out;
+}
+
+Image Image::fitted(int max_edge) const {
+    if (max_edge <= 0 || (width_ <= max_edge && height_ <= max_edge)) return *this;
+    const auto shrink = [max_edge](long long side, long long longest) {
+        return static_cast<int>(std::max<long long>(1, (side * max_edge + longest / 2) / longest));
+    };
+    const long long longest = std::max(width_, height_);
+    return stretched(shrink(width_, longest), shrink(height_, longest));
 }
 
 void copy(Canvas& dst, const Image& src, int x, int y) {

@@ -8,13 +8,25 @@
 #include "platform/canvas.h"
 #include "platform/pixel.h"
 
-// A decoded opaque picture (a JPEG). Loading works before the platform starts.
+// The most pixels a picture file may have, read from its header before it is
+// decoded: 4096 × 4096, beyond any screen the game fills, and decoding one
+// that large peaks at about 130 MB (the decoded copy and the converted one).
+constexpr long long MAX_PICTURE_PIXELS = 4096LL * 4096;
+
+// A decoded opaque picture (a JPEG, or a PNG). Loading works before the
+// platform starts.
 class Image {
 public:
     // The empty image.
     Image() = default;
-    // Throws StartupError naming the file when it cannot be read or decoded.
+    // Reads the file through read_data_file and decodes it. Throws
+    // StartupError naming the file when it cannot be read, is neither a JPEG
+    // nor a PNG, has more than MAX_PICTURE_PIXELS, cannot be decoded, or
+    // memory runs out.
     static Image load(const std::string& file);
+    // load, then stretched to width × height; running out of memory while
+    // stretching is reported with the file's name too.
+    static Image load_stretched(const std::string& file, int width, int height);
     // Pixels row by row as 0x??RRGGBB (the top byte is ignored); throws
     // std::invalid_argument when their count is not width × height.
     static Image from_pixels(int width, int height, std::vector<std::uint32_t> pixels);
@@ -32,6 +44,10 @@ public:
     // x takes source pixel floor((x + 0.5) × source width / width), and y alike.
     // A size without positive width and height gives the empty image.
     Image stretched(int width, int height) const;
+    // A copy shrunk by nearest pixel, keeping its shape, so that neither side
+    // exceeds max_edge (each side at least one pixel); a copy of the image
+    // itself when it already fits.
+    Image fitted(int max_edge) const;
 
 private:
     int width_ = 0;

@@ -14,6 +14,11 @@
 
 namespace {
 
+// The largest icon side handed to the window. Window managers show icons far
+// smaller, and the X server takes an icon in one request of w × h + 2 words,
+// at most 4,194,303: a 2048 × 2048 icon is refused and SDL then waits for ever.
+constexpr int MAX_ICON_EDGE = 256;
+
 // The icon may be chosen before any window exists; it waits here.
 std::optional<Image> window_icon;
 SDL_Window* open_window_handle = nullptr;
@@ -94,7 +99,7 @@ Point points_to_pixels(int x, int y, Size points, Size pixels) {
 }
 
 void set_window_icon(Image icon) {
-    window_icon = std::move(icon);
+    window_icon = icon.fitted(MAX_ICON_EDGE);
     if (open_window_handle) apply_icon(open_window_handle, *window_icon);
 }
 

@@ -37,8 +37,9 @@ PresentChoice present_choice(const char* setting);
 // size is unknown (zero).
 Point points_to_pixels(int x, int y, Size points, Size pixels);
 
-// Sets the picture the window will show as its icon; may be called before
-// the platform starts, and applies when the window opens.
+// Sets the picture the window will show as its icon, shrunk to at most
+// 256 pixels a side; may be called before the platform starts, and applies
+// when the window opens.
 void set_window_icon(Image icon);
 
 // The window, input and clock. Only one exists at a time.

@@ -26,12 +26,16 @@ Pieces:
   `hold`, `mousemove`, `click`) and `screenshot()` /
   `screenshot_when(predicate)`, or `grab()` now and `decode_xwd` later;
   killed when the block ends. Its log names every client connection.
-- `Game(binary, assets, xvfb, omit=(), audio="disk")`: the game started in a
-  fresh copy of the assets (minus the files named in `omit`), its output and
-  its disk-audio recording kept in that directory; killed if still running
-  when the block ends. The directory is deleted afterwards unless a check
-  failed meanwhile: then it is kept, with the screenshots of each failure,
-  the last screenshot and the X server's log, and named.
+- `Game(binary, assets, xvfb, omit=(), audio="disk", user=None, env=None,
+  prepare=None, run_as=None)`: the game started in a fresh copy of the
+  assets (minus the files named in `omit`, then `prepare(directory)` called
+  to change them), its output and its disk-audio recording kept in that
+  directory; run as the `wayland.ThrowawayUser` `user` (a Sway display's own
+  by default), or as the account named `run_as` when the tests run as root;
+  killed if still running when the block ends. `peak_kb` is its peak
+  resident memory once it has ended. The directory is deleted afterwards
+  unless a check failed meanwhile: then it is kept, with the screenshots of
+  each failure, the last screenshot and the X server's log, and named.
 - From `pictures`: the colours; `Shot`, an RGB picture with `pixel(x, y)`;
   `load_picture(file)`, which decodes a JPEG through ImageMagick;
   `stretched_pixel`, which tells which picture pixel a nearest-pixel stretch
@@ -53,6 +57,7 @@ import array
 import contextlib
 import math
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -162,7 +167,8 @@ class Game:
     display's own user by default); env adds to its environment.
     """
 
-    def __init__(self, binary, assets, xvfb=None, omit=(), audio="disk", user=None, env=None):
+    def __init__(self, binary, assets, xvfb=None, omit=(), audio="disk", user=None, env=None, prepare=None,
+                 run_as=None):
         self.binary = binary
         self.assets = assets
         self.xvfb = xvfb
@@ -170,6 +176,9 @@ class Game:
         self.audio = audio
         self.user = user if user is not None else getattr(xvfb, "user", None)
         self.extra_env = dict(env or {})
+        self.prepare = prepare
+        self.run_as = run_as
+        self.peak_kb = None
         self.dir = None
         self.process = None
         self.started = None
@@ -209,6 +218,8 @@ class Game:
         if self.audio == "disk":
             env["SDL_DISKAUDIOFILE"] = self.audio_path
         env.update(self.extra_env)
+        if self.prepare is not None:
+            self.prepare(self.dir)
         self._out = open(os.path.join(self.dir, "stdout.txt"), "wb")
         self._err = open(os.path.join(self.dir, "stderr.txt"), "wb")
         if self.user is not None:
@@ -216,15 +227,53 @@ class Game:
             self.process = self.user.popen([self.binary], env, cwd=self.dir, stdin=subprocess.DEVNULL,
                                            stdout=self._out, stderr=self._err)
         else:
-            self.process = subprocess.Popen([self.binary], cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
+            command = [self.binary]
+            if self.run_as is not None and os.geteuid() == 0:
+                command = self._as_user(env)
+            self.process = subprocess.Popen(command, cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
                                             stdout=self._out, stderr=self._err)
         self.started = time.monotonic()
         return self
 
+    def _as_user(self, env):
+        """The command that runs the game as the account run_as, with what it reads copied where that account may read it.
+
+        setpriv replaces itself with the game, so the process stays the game's.
+        """
+        account = pwd.getpwnam(self.run_as)
+        os.chown(self.dir, account.pw_uid, account.pw_gid)
+        os.chmod(self.dir, 0o755)
+        binary = os.path.join(self.dir, ".plumtide")
+        shutil.copy(self.binary, binary)
+        # A suppression file named for the sanitizers must be readable too.
+        options = env.get("LSAN_OPTIONS", "").split(":")
+        for i, option in enumerate(options):
+            if option.startswith("suppressions="):
+                copy = os.path.join(self.dir, ".lsan.supp")
+                shutil.copy(option.split("=", 1)[1], copy)
+                options[i] = "suppressions=" + copy
+        if env.get("LSAN_OPTIONS"):
+            env["LSAN_OPTIONS"] = ":".join(options)
+        env["HOME"] = self.dir
+        env["XDG_CACHE_HOME"] = os.path.join(self.dir, ".cache")
+        return ["setpriv", f"--reuid={account.pw_uid}", f"--regid={account.pw_gid}", "--clear-groups", "--",
+                binary]
+
+    def _reap(self, block=False):
+        """True once the game has ended; reaps it through wait4 to learn its peak memory."""
+        if self.process.returncode is not None:
+            return True
+        pid, status, usage = os.wait4(self.process.pid, 0 if block else os.WNOHANG)
+        if pid == 0:
+            return False
+        self.process.returncode = os.waitstatus_to_exitcode(status)
+        self.peak_kb = usage.ru_maxrss
+        return True
+
     def __exit__(self, *exc):
-        if self.process.poll() is None:
+        if not self._reap():
             self.process.kill()
-            self.process.wait()
+            self._reap(block=True)
         self._out.close()
         self._err.close()
         Checks.running_game = None
@@ -243,14 +292,13 @@ class Game:
         return False
 
     def running(self):
-        return self.process.poll() is None
+        return not self._reap()
 
     def wait(self, timeout=QUIT_TIMEOUT):
         """The exit status once the game has ended, or None if it still runs after timeout seconds."""
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
+        if not wait_until(self._reap, timeout, 0.02):
             return None
+        return self.process.returncode
 
     def _connections(self):
         """What tells whether the game reached the X server: its sockets, the server's log and answer."""

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +171,73 @@ TEST_F(ImageFiles, FailureNamesTheFile) {
         } catch (const StartupError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("cannot load " + file + ": ", 0), 0u) << e.what();
         }
+    }
+}
+
+TEST_F(ImageFiles, PngLoadsWhateverItsName) {
+    const fs::path png = dir / "really_a_png.jpg";
+    const std::string cmd = "/usr/bin/convert -size 3x2 xc:'rgb(230,74,74)' png:" + png.string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const Image img = Image::load(png.string());
+    ASSERT_EQ(img.width(), 3);
+    ASSERT_EQ(img.height(), 2);
+    EXPECT_EQ(img.at(2, 1), (Rgb{230, 74, 74}));
+}
+
+// The header alone decides: none of these is decoded.
+TEST_F(ImageFiles, RefusesPicturesTooLargeByTheirHeader) {
+    // SOI, an APP0 segment to step over, then a baseline frame header.
+    auto jpeg = [](int w, int h) {
+        return std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08", 13) + static_cast<char>(h >> 8) +
+               static_cast<char>(h & 255) + static_cast<char>(w >> 8) + static_cast<char>(w & 255) +
+               std::string("\x03\x01\x11\x00\x02\x11\x01\x03\x11\x01", 10);
+    };
+    auto png = [](unsigned long w, unsigned long h) {
+        std::string s("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR", 16);
+        for (unsigned long v : {w, h}) {
+            for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 255);
+        }
+        return s + std::string("\x08\x02\x00\x00\x00", 5);
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"wide.jpg", jpeg(20000, 20000), "20000 x 20000 pixels"},
+        {"just_over.jpg", jpeg(4097, 4096), "4097 x 4096 pixels"},
+        {"no_height.jpg", jpeg(64, 0), "64 x 0 pixels"},
+        {"huge.png", png(100000, 100000), "100000 x 100000 pixels"},
+        {"headless.jpg", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6), "not a JPEG or PNG"},
+        {"bitmap.jpg", std::string("BM\x00\x00\x00\x00", 6), "not a JPEG or PNG"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (dir / c.name).string();
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        try {
+            Image::load(file);
+            ADD_FAILURE() << "loaded " << file;
+        } catch (const StartupError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("cannot load " + file + ": ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.why), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(ImageFitted, ShrinksTheLongerSideToTheBoundKeepingTheShape) {
+    const struct {
+        int w, h, max_edge, fw, fh;
+    } cases[] = {{2048, 2048, 256, 256, 256}, {4000, 100, 256, 256, 6},  {100, 4000, 256, 6, 256},
+                 {5000, 1, 256, 256, 1},      {300, 200, 256, 256, 171}, {256, 10, 256, 256, 10},
+                 {10, 10, 256, 10, 10}};
+    for (const auto& c : cases) {
+        const Image src = numbered(c.w, c.h);
+        const Image out = src.fitted(c.max_edge);
+        EXPECT_EQ(out.width(), c.fw) << c.w << "x" << c.h;
+        EXPECT_EQ(out.height(), c.fh) << c.w << "x" << c.h;
+        const Image nearest = src.stretched(c.fw, c.fh);
+        EXPECT_TRUE(std::equal(out.data(), out.data() + c.fw * c.fh, nearest.data())) << c.w << "x" << c.h;
     }
 }
 
