@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_probe.h"
 #include "platform/data_file.h"
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"

@@ -25,7 +25,9 @@ public:
     // Starts the effect over the others; counted even when it stays silent
     // because audio is not open or every mixer channel is busy.
     void play();
-    // How often play was asked for, so tests can count cues without listening.
+
+    // For tests: how often play was asked for, so a test can count cues
+    // without listening. The game never reads it.
     int plays = 0;
 
 private:
@@ -36,5 +38,3 @@ private:
 // The file is read whole through read_data_file and must be an MP3. Throws
 // StartupError naming the file when it cannot be loaded or started.
 void start_music(const std::string& file, double volume);
-// True while the music stream plays.
-bool music_playing();

@@ -28,8 +28,6 @@ public:
     // The same family and weight at another pixel size; throws StartupError.
     Font resized(int pixel_size) const;
 
-    // The file the font was opened from; empty for an empty font.
-    const std::string& file() const { return file_; }
     int pixel_size() const { return pixel_size_; }
     // The open font for the platform's text code; null for an empty font.
     _TTF_Font* handle() const;
@@ -37,6 +35,9 @@ public:
     // found for ch, else this one with its missing-glyph box. Found fonts
     // are opened on first need and kept.
     _TTF_Font* handle_for(char32_t ch) const;
+
+    // For tests: the file the font was opened from; empty for an empty font.
+    const std::string& file() const { return file_; }
 
 private:
     struct Faces;

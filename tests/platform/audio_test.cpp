@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/audio_probe.h"
 #include "platform/startup_error.h"
 
 namespace {

@@ -1,0 +1,6 @@
+#pragma once
+
+// For tests: what the audio code does, made visible.
+
+// True while the music stream plays.
+bool music_playing();
