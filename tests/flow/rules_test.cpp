@@ -10,6 +10,7 @@
 
 #include "flow/game_fixture.h"
 #include "ghosts/ghost_constants.h"
+#include "world/path.h"
 #include "world/world_constants.h"
 
 namespace {
@@ -20,11 +21,28 @@ constexpr Vec kStart{14.5, 18.5};
 // A corridor tile with a small cheesecake, far from the ghost centre and the start.
 constexpr Tile kHer{8, 15};
 
-// The pocket cells of rows 5 to 7 that no step shorter than a tile reaches.
+// The pockets: open cells of the maze that no walk from her start tile
+// reaches, so only a step longer than a tile, through a wall, gets there.
 std::vector<Tile> pocket_cells() {
+    const Grid grid = make_maze(COLS, ROWS);
+    std::vector<bool> reached(static_cast<std::size_t>(COLS * ROWS), false);
+    auto seen = [&](Tile t) { return reached[static_cast<std::size_t>(t.y * COLS + t.x)]; };
+    std::vector<Tile> todo{START_TILE};
+    reached[static_cast<std::size_t>(START_TILE.y * COLS + START_TILE.x)] = true;
+    while (!todo.empty()) {
+        const Tile t = todo.back();
+        todo.pop_back();
+        for (Tile n : neighbors(t, grid)) {
+            if (seen(n)) continue;
+            reached[static_cast<std::size_t>(n.y * COLS + n.x)] = true;
+            todo.push_back(n);
+        }
+    }
     std::vector<Tile> cells;
-    for (int y = 5; y <= 7; ++y) {
-        for (int x : {5, 6, 7, 9, 10, 11, 13, 14, 16, 17, 18, 20, 21, 22}) cells.push_back({x, y});
+    for (int y = 0; y < ROWS; ++y) {
+        for (int x = 0; x < COLS; ++x) {
+            if (grid.is_open({x, y}) && !seen({x, y})) cells.push_back({x, y});
+        }
     }
     return cells;
 }

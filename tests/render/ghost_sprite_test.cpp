@@ -40,7 +40,7 @@ void expect_probes(const Screen& s, Rgb body, Rgb background, const std::vector<
 
 }  // namespace
 
-TEST(GhostSprite, WorkedExampleAtTileSize43) {
+TEST(GhostSprite, OnA1920By1080ScreenAtTileSize43) {
     // Tile (14, 10): corner (960, 538), centre (981, 559), radius 19.
     const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
     ASSERT_EQ(layout.tile_size, 43);

@@ -44,7 +44,7 @@ void expect_pixels(const Screen& s, const std::vector<PixelCase>& cases) {
     }
 }
 
-TEST(MazeView, WorkedExampleLayoutAtTileSize43) {
+TEST(MazeView, LayoutOnA1920By1080ScreenAtTileSize43) {
     Board b;
     ASSERT_EQ(b.layout.tile_size, 43);
     ASSERT_EQ(b.layout.offset_x, 358);

@@ -21,7 +21,7 @@ constexpr Rgb POWER_EARS = palette::POWERED_EARS;
 constexpr Rgb POWER_PUPILS = palette::POWERED_PUPILS;
 constexpr Rgb POWER_NOSE = palette::POWERED_NOSE;
 
-// The worked example: tile size 43 on a 1920 × 1080 screen, head radius 18.
+// A 1920 × 1080 screen: tile size 43, head radius 18.
 // At (14.5, 18.5) her centre is the pixel (981, 903).
 const Layout kLayout = Layout::fit(1920, 1080, COLS, ROWS);
 constexpr int PX = 981, PY = 903;
@@ -84,7 +84,7 @@ std::string ear_picture(const Screen& s, Rgb ears) {
 
 }  // namespace
 
-TEST(PlayerSprite, WorkedExampleGeometryOfTheNormalLook) {
+TEST(PlayerSprite, NormalLookOnA1920By1080Screen) {
     ASSERT_EQ(kLayout.tile_size, 43);
     ASSERT_EQ(kLayout.tile_to_pix(14.5, 18.5), std::make_pair(PX, PY));
     const Screen s = drawn(heroine(1.0, false));
@@ -122,7 +122,7 @@ TEST(PlayerSprite, WorkedExampleGeometryOfTheNormalLook) {
                      });
 }
 
-TEST(PlayerSprite, WorkedExampleGeometryOfThePoweredLook) {
+TEST(PlayerSprite, PoweredLookOnA1920By1080Screen) {
     const Screen s = drawn(heroine(1.0, true));
     expect_probes(s, {
                          {0, 0, POWER_HEAD, "head centre"},
