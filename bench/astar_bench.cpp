@@ -4,6 +4,8 @@
 #include "world/path.h"
 #include "world/world_constants.h"
 
+using namespace world;
+
 namespace {
 
 void search(benchmark::State& state, Tile start, Tile goal) {

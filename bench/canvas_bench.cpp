@@ -7,6 +7,8 @@
 
 #include "platform/canvas.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr int kWidth = 1920;

@@ -14,6 +14,10 @@
 #include "world/tile_set.h"
 #include "world/world_constants.h"
 
+using namespace render;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 constexpr int WIDTH = 1920;

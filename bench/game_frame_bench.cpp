@@ -11,6 +11,12 @@
 #include "platform/canvas.h"
 #include "vocab/palette.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 Game& game() {

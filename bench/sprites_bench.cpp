@@ -12,6 +12,11 @@
 #include "world/player.h"
 #include "world/world_constants.h"
 
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 struct Screen {

@@ -2,6 +2,15 @@
 
 #include <utility>
 
+namespace flow {
+
+using platform::Canvas;
+using platform::Font;
+using platform::Layer;
+using platform::Point;
+using platform::blend;
+using platform::render_text;
+
 Button::Button(std::string text_, const Font& font_, Point center, Rgb color_, Rgb hover_color_,
                std::function<void()> action_)
     : text(std::move(text_)),
@@ -9,7 +18,7 @@ Button::Button(std::string text_, const Font& font_, Point center, Rgb color_, R
       color(color_),
       hover_color(hover_color_),
       action(std::move(action_)),
-      render_text(::render_text(font_, text, color_)) {
+      render_text(platform::render_text(font_, text, color_)) {
     // The label's size does not depend on its colour, so this rectangle also
     // fits the hover rendering.
     int w = render_text.width();
@@ -18,10 +27,12 @@ Button::Button(std::string text_, const Font& font_, Point center, Rgb color_, R
 }
 
 void Button::draw(Canvas& surface, Point mouse_pos) const {
-    Layer label = ::render_text(*font, text, rect.contains(mouse_pos) ? hover_color : color);
+    Layer label = platform::render_text(*font, text, rect.contains(mouse_pos) ? hover_color : color);
     blend(surface, label, rect.x, rect.y);
 }
 
 void Button::check_click(Point mouse_pos) const {
     if (rect.contains(mouse_pos)) action();
 }
+
+}  // namespace flow

@@ -6,6 +6,14 @@
 #include "platform/canvas.h"
 #include "platform/text.h"
 
+namespace flow {
+
+using platform::Canvas;
+using platform::Font;
+using platform::Layer;
+using platform::Point;
+using platform::render_text;
+
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
     // Half-open: the right and bottom edges are outside.
@@ -32,3 +40,5 @@ public:
     Layer render_text;
     Rect rect;
 };
+
+}  // namespace flow

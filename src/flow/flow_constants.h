@@ -1,5 +1,7 @@
 #pragma once
 
+namespace flow {
+
 // Frames a second the loop paces itself to.
 constexpr int FPS = 60;
 constexpr const char* TITLE = "Plumtide — Maze Edition (For Wenlie)";
@@ -12,3 +14,5 @@ constexpr int GHOST_POINTS = 200;
 // A ghost and the heroine touch when their centres are nearer than this, in
 // tiles: half a tile, so two neighbors on a corridor do not.
 constexpr double CONTACT_DISTANCE = 0.5;
+
+}  // namespace flow

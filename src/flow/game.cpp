@@ -6,6 +6,26 @@
 #include "vocab/palette.h"
 #include "world/world_constants.h"
 
+namespace flow {
+
+using render::Layout;
+using render::scaled_to_height;
+using ghosts::make_ghosts;
+using world::COLS;
+using world::ROWS;
+using world::START_TILE;
+using world::fill_pellets;
+using world::make_maze;
+using platform::Font;
+using platform::Image;
+using platform::Key;
+using platform::Platform;
+using platform::Point;
+using platform::Size;
+using platform::Sound;
+using platform::open_audio;
+using platform::start_music;
+
 const char* name(ScreenState state) {
     switch (state) {
         case ScreenState::Menu: return "MENU";
@@ -111,3 +131,5 @@ void Game::quit_game() {
     platform.shut_down();
     std::exit(0);
 }
+
+}  // namespace flow

@@ -22,6 +22,26 @@
 #include "world/random.h"
 #include "world/tile_set.h"
 
+namespace flow {
+
+using render::ConfettiParticle;
+using render::Layout;
+using render::SpriteLayers;
+using render::TextLine;
+using ghosts::Ghost;
+using ghosts::GhostMode;
+using world::Grid;
+using world::Player;
+using world::Random;
+using world::TileSet;
+using platform::Canvas;
+using platform::Event;
+using platform::Font;
+using platform::Image;
+using platform::Platform;
+using platform::Size;
+using platform::Sound;
+
 enum class ScreenState { Menu, Play, Pause, GameOver, Victory };
 
 // "MENU", "PLAY", "PAUSE", "GAMEOVER" or "VICTORY".
@@ -126,3 +146,5 @@ private:
     void cheat_step(const std::string& text);
     const std::vector<Button>* buttons_of(ScreenState s) const;
 };
+
+}  // namespace flow

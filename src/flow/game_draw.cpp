@@ -13,6 +13,23 @@
 #include "render/screens.h"
 #include "render/sprites.h"
 
+namespace flow {
+
+using render::GAME_OVER_DIM_ALPHA;
+using render::PAUSE_DIM_ALPHA;
+using render::TextLine;
+using render::dim;
+using render::draw_confetti;
+using render::draw_ghost;
+using render::draw_player;
+using render::draw_text_centred;
+using render::fitted_font;
+using render::scaled_to_height;
+using ghosts::Ghost;
+using platform::Font;
+using platform::Point;
+using platform::copy;
+
 namespace {
 constexpr const char* CREDIT = "Made with love, cheesecake and far too many ghosts";
 constexpr const char* SIGNATURE = "Every last crumb is yours. With love, the Plumtide crew";
@@ -39,10 +56,10 @@ void Game::make_texts() {
     line(victory_texts, SIGNATURE, font, palette::PINK, HEIGHT / 3 + s(120));
 }
 
-void Game::draw_maze() { ::draw_maze(screen, grid, pellets, power_pellets, layout, rng); }
+void Game::draw_maze() { render::draw_maze(screen, grid, pellets, power_pellets, layout, rng); }
 
 void Game::draw_hud() {
-    ::draw_hud(screen, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
+    render::draw_hud(screen, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
 }
 
 void Game::draw() {
@@ -87,3 +104,5 @@ void Game::draw() {
         case ScreenState::Play: break;
     }
 }
+
+}  // namespace flow

@@ -7,6 +7,13 @@
 
 #include "flow/game.h"
 
+namespace flow {
+
+using render::spawn_confetti;
+using platform::Event;
+using platform::Key;
+using platform::Point;
+
 namespace {
 constexpr std::size_t CHEAT_BUFFER_SIZE = 20;
 constexpr std::u32string_view CHEAT_PHRASE = U"we_adore_moth";
@@ -104,3 +111,5 @@ void Game::cheat_step(const std::string& text) {
     cue(s_win);
     cheat_buffer.clear();
 }
+
+}  // namespace flow

@@ -7,6 +7,18 @@
 #include "ghosts/ghost_constants.h"
 #include "world/world_constants.h"
 
+namespace flow {
+
+using ghosts::FRIGHTENED_TIME;
+using ghosts::Ghost;
+using ghosts::GhostMode;
+using ghosts::advance_mode_timer;
+using world::LIVES;
+using world::Player;
+using world::START_TILE;
+using world::fill_pellets;
+using world::make_maze;
+
 namespace {
 void send_to_start(Player& p) {
     p.pos = center_of(START_TILE);
@@ -100,6 +112,8 @@ void Game::resume_game() {
     if (state == ScreenState::Pause) state = ScreenState::Play;
 }
 
-void Game::spawn_confetti() { ::spawn_confetti(confetti_parts, layout, rng); }
+void Game::spawn_confetti() { render::spawn_confetti(confetti_parts, layout, rng); }
 
-void Game::update_confetti(double dt) { ::update_confetti(confetti_parts, dt); }
+void Game::update_confetti(double dt) { render::update_confetti(confetti_parts, dt); }
+
+}  // namespace flow

@@ -6,8 +6,8 @@
 
 int main() {
     try {
-        set_window_icon(Image::load("ico.jpg"));
-        Game game;
+        platform::set_window_icon(platform::Image::load("ico.jpg"));
+        flow::Game game;
         game.run();
     } catch (const std::exception& e) {
         // Start-up failures, and anything else that escapes, end with one line.

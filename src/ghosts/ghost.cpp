@@ -6,6 +6,18 @@
 #include "ghosts/ghost_constants.h"
 #include "world/path.h"
 
+namespace ghosts {
+
+using world::GHOST_CENTER;
+using world::Grid;
+using world::Neighbors;
+using world::Path;
+using world::Player;
+using world::Random;
+using world::astar;
+using world::neighbors;
+using world::tile_distance;
+
 const char* name(GhostMode mode) {
     switch (mode) {
         case GhostMode::Scatter: return "scatter";
@@ -141,3 +153,5 @@ std::vector<Ghost> make_ghosts() {
     for (const GhostSpec& s : ROSTER) ghosts.emplace_back(s.name, s.color, s.start, s.scatter_target, s.personality);
     return ghosts;
 }
+
+}  // namespace ghosts

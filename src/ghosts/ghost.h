@@ -9,6 +9,12 @@
 #include "world/player.h"
 #include "world/random.h"
 
+namespace ghosts {
+
+using world::Grid;
+using world::Player;
+using world::Random;
+
 // Scatter heads for the scatter target, chase for the personality's target;
 // frightened wanders at random, slower.
 enum class GhostMode { Scatter, Chase, Frightened };
@@ -74,3 +80,5 @@ void advance_mode_timer(double& timer, GhostMode& mode, std::span<Ghost> ghosts,
 
 // The four ghosts of the roster, in list order.
 std::vector<Ghost> make_ghosts();
+
+}  // namespace ghosts

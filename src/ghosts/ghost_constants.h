@@ -6,6 +6,12 @@
 #include "vocab/palette.h"
 #include "world/world_constants.h"
 
+namespace ghosts {
+
+using world::COLS;
+using world::GHOST_CENTER;
+using world::ROWS;
+
 // A little slower than the heroine, so she can outrun a ghost on a straight.
 constexpr double GHOST_BASE_SPEED_TPS = 5.0;
 // Frightened ghosts are slow enough to be caught.
@@ -39,3 +45,5 @@ constexpr std::array<GhostSpec, 4> ROSTER{{
     {GhostName::Cyan, palette::CYAN, {GHOST_CENTER.x + 1, GHOST_CENTER.y - 1}, {COLS - 2, ROWS - 2}, Personality::Cyan},
     {GhostName::Orange, palette::ORANGE, {GHOST_CENTER.x, GHOST_CENTER.y + 1}, {1, ROWS - 2}, Personality::Orange},
 }};
+
+}  // namespace ghosts

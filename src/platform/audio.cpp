@@ -15,6 +15,8 @@
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
+namespace platform {
+
 namespace {
 
 // The most memory one effect may take once converted to the device's format:
@@ -178,3 +180,5 @@ void start_music(const std::string& file, double volume) {
 }
 
 bool music_playing() { return music != nullptr && Mix_PlayingMusic() != 0; }
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/sdl_ptr.h"
 
+namespace platform {
+
 // Starts the audio device; throws StartupError when it cannot be opened.
 // Does nothing when it is already open.
 void open_audio();
@@ -38,3 +40,5 @@ private:
 // The file is read whole through read_data_file and must be an MP3. Throws
 // StartupError naming the file when it cannot be loaded or started.
 void start_music(const std::string& file, double volume);
+
+}  // namespace platform

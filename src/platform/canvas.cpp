@@ -8,6 +8,8 @@
 #include "platform/pixel_span.h"
 #include "vocab/geometry.h"
 
+namespace platform {
+
 namespace {
 
 // The pixel value a shape writes: alpha kept on a layer, zeroed on the screen.
@@ -190,3 +192,5 @@ Rgba Layer::at(int x, int y) const {
     if (uniform()) return color_;
     return unpack(pixels_[static_cast<std::size_t>(y) * width_ + x]);
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include "platform/pixel.h"
 
+namespace platform {
+
 // A view of 32-bit pixels to draw into: the window's screen image, an alpha
 // layer or a plain buffer in a test. It does not own the pixels.
 //
@@ -87,3 +89,5 @@ private:
 // or additive out = min(255, d + s·a / 255).
 void blend(Canvas& dst, const Layer& src, double x, double y);
 void add(Canvas& dst, const Layer& src, double x, double y);
+
+}  // namespace platform

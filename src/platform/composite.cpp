@@ -14,6 +14,8 @@
 #include <immintrin.h>
 #endif
 
+namespace platform {
+
 namespace {
 
 // x / 255 for every x below 65535, as (x + 1 + x / 256) / 256, on the two
@@ -287,3 +289,5 @@ void add(Canvas& dst, const Layer& src, double x, double y) {
     }
     for (int yy = o.y0; yy < o.y1; ++yy) add_row(dst.row(yy) + o.x0, source_row(src, o, yy), n, mask);
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 
 #include "platform/startup_error.h"
 
+namespace platform {
+
 namespace {
 
 // Closes the descriptor on every way out.
@@ -61,3 +63,5 @@ std::vector<unsigned char> read_data_file(const std::string& file, std::size_t m
     }
     return bytes;
 }
+
+}  // namespace platform

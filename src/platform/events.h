@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+namespace platform {
+
 // The keys the game tells apart; every other key is Other.
 enum class Key { Other, Escape, Return, KeypadEnter, Space, P, R, Left, Right, Up, Down, A, D, W, S };
 // How many keys there are, for tables indexed by Key; S must stay the last key.
@@ -28,3 +30,5 @@ struct Event {
     // A mouse button pressed at window pixel (x, y).
     static Event mouse_down(int button, int x, int y) { return {Kind::MouseDown, Key::Other, {}, button, x, y}; }
 };
+
+}  // namespace platform

@@ -14,6 +14,8 @@
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
+namespace platform {
+
 namespace {
 
 // Source index for each destination index: floor((i + 0.5) · from / to),
@@ -185,3 +187,5 @@ void copy(Canvas& dst, const Image& src, int x, int y) {
         }
     }
 }
+
+}  // namespace platform

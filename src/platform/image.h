@@ -8,6 +8,8 @@
 #include "platform/canvas.h"
 #include "platform/pixel.h"
 
+namespace platform {
+
 // The most pixels a picture file may have, read from its header before it is
 // decoded: 4096 × 4096, beyond any screen the game fills, and decoding one
 // that large peaks at about 130 MB (the decoded copy and the converted one).
@@ -58,3 +60,5 @@ private:
 // Copies the picture onto the canvas with its top-left corner at (x, y),
 // clipped; on a canvas with alpha the copied pixels are opaque.
 void copy(Canvas& dst, const Image& src, int x, int y);
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include "vocab/color.h"
 
+namespace platform {
+
 // Pixels are stored as 0xAARRGGBB, the layout of both the window surface
 // (whose top byte is unused) and of alpha layers.
 constexpr std::uint32_t pack(Rgba c) {
@@ -18,3 +20,5 @@ constexpr Rgba unpack(std::uint32_t p) {
 constexpr Rgb rgb_of(std::uint32_t p) {
     return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
 }
+
+}  // namespace platform

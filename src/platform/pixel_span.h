@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace platform {
+
 // Writes n copies of p from dst on. Kept explicit with 16-byte stores because
 // the compiler leaves a plain loop scalar at -O2, which makes a full-screen
 // fill about five times slower than the memory allows.
@@ -28,3 +30,5 @@ inline void fill_span(std::uint32_t* dst, std::ptrdiff_t n, std::uint32_t p) {
 #endif
     std::fill_n(dst, n, p);
 }
+
+}  // namespace platform

@@ -12,6 +12,8 @@
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
+namespace platform {
+
 namespace {
 
 // The largest icon side handed to the window. Window managers show icons far
@@ -358,3 +360,5 @@ std::int64_t Platform::tick(int fps) {
     last_tick_ = now;
     return static_cast<std::int64_t>(elapsed);
 }
+
+}  // namespace platform

@@ -14,6 +14,8 @@
 #include "platform/image.h"
 #include "platform/sdl_ptr.h"
 
+namespace platform {
+
 // A width and height in pixels.
 struct Size {
     int width = 0;
@@ -123,3 +125,5 @@ private:
     SdlPtr<SDL_Surface> shadow_;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
     bool drop_text_ = false;  // the text that follows a repeated key down is dropped too
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+namespace platform {
+
 void SdlDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 void SdlDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 void SdlDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
@@ -16,3 +18,5 @@ void SdlDeleter::operator()(_Mix_Music* music) const {
     Mix_FreeMusic(music);
 }
 void SdlDeleter::operator()(_TTF_Font* font) const { TTF_CloseFont(font); }
+
+}  // namespace platform

@@ -14,6 +14,8 @@ struct Mix_Chunk;
 struct _Mix_Music;  // NOLINT(bugprone-reserved-identifier): SDL_mixer names it so
 struct _TTF_Font;   // NOLINT(bugprone-reserved-identifier): SDL_ttf names it so
 
+namespace platform {
+
 // Frees each kind of SDL object with its own function.
 struct SdlDeleter {
     void operator()(SDL_Window* window) const;
@@ -29,3 +31,5 @@ struct SdlDeleter {
 template <typename T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 using SurfacePtr = SdlPtr<SDL_Surface>;
+
+}  // namespace platform

@@ -16,6 +16,8 @@
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
+namespace platform {
+
 namespace {
 
 struct PatternDeleter {
@@ -285,3 +287,5 @@ Layer render_text(const Font& font, std::string_view text, Rgb color) {
     }
     return layer;
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 
 struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf names it so
 
+namespace platform {
+
 // A font found by family name through fontconfig; whatever fontconfig offers
 // for the family is used when it is not installed. A character the font has
 // no glyph for is drawn with the font fontconfig finds for that character,
@@ -55,3 +57,5 @@ private:
 // bounding box. The empty text gives a layer of zero width. Glyphs of other
 // fonts sit on the same baseline, in the colour or in their own colours.
 Layer render_text(const Font& font, std::string_view text, Rgb color);
+
+}  // namespace platform

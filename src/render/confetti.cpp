@@ -5,6 +5,12 @@
 #include "vocab/geometry.h"
 #include "vocab/palette.h"
 
+namespace render {
+
+using world::Random;
+using platform::Canvas;
+using platform::fill_rect;
+
 namespace {
 constexpr int BURST_SIZE = 200;
 // Pixels per second per second, so 4/3 of a pixel per step at 60 steps a second.
@@ -52,3 +58,5 @@ void draw_confetti(Canvas& screen, const std::vector<ConfettiParticle>& parts) {
         fill_rect(screen, p.color, x, y, PIECE_W, PIECE_H);
     }
 }
+
+}  // namespace render

@@ -6,6 +6,11 @@
 #include "render/layout.h"
 #include "world/random.h"
 
+namespace render {
+
+using world::Random;
+using platform::Canvas;
+
 struct ConfettiParticle {
     double x = 0;   // left edge, pixels
     double y = 0;   // top edge, pixels
@@ -21,3 +26,5 @@ void spawn_confetti(std::vector<ConfettiParticle>& parts, const Layout& layout, 
 void update_confetti(std::vector<ConfettiParticle>& parts, double dt);
 // Each piece as a 6 × 8 rectangle at its truncated position, in list order.
 void draw_confetti(Canvas& screen, const std::vector<ConfettiParticle>& parts);
+
+}  // namespace render

@@ -5,6 +5,8 @@
 #include "render/render_constants.h"
 #include "vocab/geometry.h"
 
+namespace render {
+
 Layout Layout::fit(int width, int height, int cols, int rows) {
     Layout l;
     int max_tile_w = floor_div(width - MAZE_MARGIN, cols);
@@ -20,3 +22,5 @@ Layout Layout::fit(int width, int height, int cols, int rows) {
 std::pair<int, int> Layout::tile_to_pix(double tx, double ty) const {
     return {to_coord(offset_x + tx * tile_size), to_coord(offset_y + ty * tile_size)};
 }
+
+}  // namespace render

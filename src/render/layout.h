@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace render {
+
 // Whole-number division rounded toward negative infinity, so that halving
 // a negative overflow of the screen still rounds down.
 constexpr int floor_div(int a, int b) {
@@ -24,3 +26,5 @@ struct Layout {
     // The screen pixel under a point in tile units, truncated toward zero.
     std::pair<int, int> tile_to_pix(double tx, double ty) const;
 };
+
+}  // namespace render

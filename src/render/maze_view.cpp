@@ -7,6 +7,18 @@
 
 #include "vocab/palette.h"
 
+namespace render {
+
+using world::Grid;
+using world::Random;
+using world::TileSet;
+using platform::Canvas;
+using platform::fill;
+using platform::fill_circle;
+using platform::fill_ellipse;
+using platform::fill_rect;
+using platform::outline_rect;
+
 namespace {
 // Drawn straight onto the screen, whose missing alpha channel makes it opaque.
 constexpr Rgba SHADOW{0, 0, 0, 60};
@@ -66,3 +78,5 @@ void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, Ran
 
     fill_circle(screen, palette::RED, cx, cy - trunc_of(0.5 * r), std::max(2, floor_div(r, 6)));
 }
+
+}  // namespace render

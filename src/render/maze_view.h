@@ -6,6 +6,13 @@
 #include "world/random.h"
 #include "world/tile_set.h"
 
+namespace render {
+
+using world::Grid;
+using world::Random;
+using world::TileSet;
+using platform::Canvas;
+
 // Fills the screen with the background and draws every tile and every
 // cheesecake still in the two sets.
 void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
@@ -13,3 +20,5 @@ void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const T
 
 // One cheesecake centred on (cx, cy); its sprinkles come from rng.
 void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, Random& rng);
+
+}  // namespace render

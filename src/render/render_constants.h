@@ -1,5 +1,7 @@
 #pragma once
 
+namespace render {
+
 // How much of the play screen shows through the dimming: pause lets more
 // through than game over, which is meant to read as an ending.
 constexpr int PAUSE_DIM_ALPHA = 150;
@@ -13,3 +15,5 @@ constexpr int MIN_TILE_SIZE = 16;
 // The maze sits this far below the middle of the screen, leaving the status
 // line room above it.
 constexpr int MAZE_DROP = 20;
+
+}  // namespace render

@@ -5,6 +5,14 @@
 
 #include "vocab/palette.h"
 
+namespace render {
+
+using platform::Canvas;
+using platform::Font;
+using platform::Layer;
+using platform::blend;
+using platform::render_text;
+
 namespace {
 // The status line sits this far above the maze's top edge.
 constexpr int HUD_RAISE = 36;
@@ -31,3 +39,5 @@ void dim(Canvas& screen, int alpha) {
     shade.fill({0, 0, 0, static_cast<std::uint8_t>(std::clamp(alpha, 0, 255))});
     blend(screen, shade, 0, 0);
 }
+
+}  // namespace render

@@ -7,6 +7,11 @@
 #include "platform/text.h"
 #include "render/layout.h"
 
+namespace render {
+
+using platform::Canvas;
+using platform::Font;
+
 // Text centred on (x, y): its top-left corner at (x − w div 2, y − h div 2).
 void draw_text_centred(Canvas& screen, const Font& font, std::string_view text, Rgb color, int x, int y);
 
@@ -18,3 +23,5 @@ void draw_hud(Canvas& screen, const Font& font, int score, int lives, int pellet
 
 // Darkens the whole screen as a full-screen black layer of that alpha would.
 void dim(Canvas& screen, int alpha);
+
+}  // namespace render

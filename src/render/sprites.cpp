@@ -6,6 +6,20 @@
 
 #include "vocab/palette.h"
 
+namespace render {
+
+using ghosts::Ghost;
+using world::Player;
+using platform::Canvas;
+using platform::Layer;
+using platform::Point;
+using platform::add;
+using platform::blend;
+using platform::fill_circle;
+using platform::fill_ellipse;
+using platform::fill_polygon;
+using platform::fill_rect;
+
 namespace {
 
 constexpr Rgba SHADOW{0, 0, 0, 80};
@@ -123,3 +137,5 @@ void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout) {
         fill_circle(surf, PUPIL, ex, ey, pupil_radius);
     }
 }
+
+}  // namespace render

@@ -5,6 +5,13 @@
 #include "render/layout.h"
 #include "world/player.h"
 
+namespace render {
+
+using ghosts::Ghost;
+using world::Player;
+using platform::Canvas;
+using platform::Layer;
+
 // The heroine's shadow and glow layers. They depend only on the head radius,
 // so they are drawn once per radius and then reused: a frame composites them
 // without allocating or redrawing. They hold no game state.
@@ -25,3 +32,5 @@ void draw_glow(Canvas& surf, int px, int py, int r, SpriteLayers& layers);
 
 // A ghost on its tile: head, body, eyes; the same look in every mode.
 void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout);
+
+}  // namespace render

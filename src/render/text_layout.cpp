@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace render {
+
+using platform::Font;
+using platform::render_text;
+
 int scaled_to_height(int v, int height) {
     if (height >= DESIGN_HEIGHT) return v;
     return static_cast<int>(std::lround(double(v) * height / DESIGN_HEIGHT));
@@ -27,3 +32,5 @@ std::optional<Font> fitted_font(const Font& font, std::string_view text, int wid
     }
     return smaller;
 }
+
+}  // namespace render

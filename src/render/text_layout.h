@@ -7,6 +7,10 @@
 #include "platform/canvas.h"
 #include "platform/text.h"
 
+namespace render {
+
+using platform::Font;
+
 // The screens' font sizes and fixed offsets were chosen for a screen this
 // many pixels high.
 constexpr int DESIGN_HEIGHT = 1080;
@@ -32,3 +36,5 @@ struct TextLine {
     Rgb color;
     int x = 0, y = 0;
 };
+
+}  // namespace render

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace world {
+
 Grid::Grid(int width, int height, char fill)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
@@ -75,3 +77,5 @@ Grid make_maze(int cols, int rows) {
     }
     return grid;
 }
+
+}  // namespace world

@@ -5,6 +5,8 @@
 
 #include "vocab/geometry.h"
 
+namespace world {
+
 // The maze: rows of cells addressed row first. '#' is wall, '.' a small
 // cheesecake, 'O' a mega one, ' ' bare floor; every cell but '#' is open.
 class Grid {
@@ -44,3 +46,5 @@ private:
 // Builds the one fixed maze; equal arguments give equal grids. Needs a width
 // of at least 5 and a height of at least 4.
 Grid make_maze(int cols, int rows);
+
+}  // namespace world

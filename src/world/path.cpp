@@ -10,6 +10,8 @@
 
 #include "world/world_constants.h"
 
+namespace world {
+
 void Path::reverse() { std::reverse(tiles_.begin(), tiles_.begin() + size_); }
 
 namespace {
@@ -172,3 +174,5 @@ Path astar_counted(Tile start, Tile goal, const Grid& grid, int max_nodes, int& 
     path.reverse();
     return path;
 }
+
+}  // namespace world

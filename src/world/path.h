@@ -6,6 +6,8 @@
 #include "vocab/geometry.h"
 #include "world/grid.h"
 
+namespace world {
+
 // Up to four tiles, in the order up, left, right, down.
 struct Neighbors {
     std::array<Tile, 4> tiles{};
@@ -58,3 +60,5 @@ int tile_distance(Tile a, Tile b);
 // search stops on max_nodes before it was discovered. The start may lie
 // outside the grid. A path longer than Path::CAPACITY keeps its first steps.
 Path astar(Tile start, Tile goal, const Grid& grid, int max_nodes = 10000);
+
+}  // namespace world

@@ -2,6 +2,8 @@
 
 #include "world/world_constants.h"
 
+namespace world {
+
 Player::Player(int tile_x, int tile_y)
     : tile{tile_x, tile_y},
       pos{tile_x + 0.5, tile_y + 0.5},
@@ -50,3 +52,5 @@ void Player::update(double dt, const Grid& grid) {
     tile = tile_of(pos);
     anim_timer += dt;
 }
+
+}  // namespace world

@@ -3,6 +3,8 @@
 #include "vocab/geometry.h"
 #include "world/grid.h"
 
+namespace world {
+
 // The heroine: position, direction, wanted direction and the counters the
 // rules keep on her.
 class Player {
@@ -28,3 +30,5 @@ public:
     bool powered = false;
     double power_timer = 0;  // seconds of power left; stays at 0 or below once it ran out
 };
+
+}  // namespace world

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <random>
 
+namespace world {
+
 // The game's one pseudo-random source. The game never seeds it; a test may.
 class Random {
 public:
@@ -19,3 +21,5 @@ public:
 private:
     std::mt19937 engine_;
 };
+
+}  // namespace world

@@ -2,6 +2,8 @@
 
 #include "world/grid.h"
 
+namespace world {
+
 void fill_pellets(const Grid& grid, TileSet& small, TileSet& mega) {
     // Sets already of the grid's size keep their storage.
     for (TileSet* set : {&small, &mega}) {
@@ -19,3 +21,5 @@ void fill_pellets(const Grid& grid, TileSet& small, TileSet& mega) {
         }
     }
 }
+
+}  // namespace world

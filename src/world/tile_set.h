@@ -7,6 +7,8 @@
 #include "vocab/geometry.h"
 #include "world/world_constants.h"
 
+namespace world {
+
 class Grid;
 
 // A set of tiles of a grid, one flag per tile: membership and removal are a
@@ -66,3 +68,5 @@ private:
 // Sizes both sets for the grid, empties them and fills them from it, row by
 // row: '.' into small, 'O' into mega.
 void fill_pellets(const Grid& grid, TileSet& small, TileSet& mega);
+
+}  // namespace world

@@ -2,6 +2,8 @@
 
 #include "vocab/geometry.h"
 
+namespace world {
+
 // The maze, in tiles.
 constexpr int COLS = 28;
 constexpr int ROWS = 21;
@@ -15,3 +17,5 @@ constexpr double TURN_LOOK_AHEAD = 0.6;
 // Where the heroine starts and returns, and where ghosts are put back.
 constexpr Tile START_TILE{COLS / 2, ROWS - 3};
 constexpr Tile GHOST_CENTER{COLS / 2, ROWS / 2};
+
+}  // namespace world

@@ -5,6 +5,12 @@
 #include "flow/game_fixture.h"
 #include "support/allocation_counter.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 using RulesAllocation = GameTest;

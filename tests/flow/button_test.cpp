@@ -10,6 +10,12 @@
 #include "render/layout.h"
 #include "vocab/palette.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 class ButtonTest : public GameTest {

@@ -13,6 +13,12 @@
 #include "vocab/palette.h"
 #include "render/screens.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 // Tile (0, 0) is a wall; its top-left pixel lies outside the highlight.

@@ -10,6 +10,12 @@
 #include "flow/game.h"
 #include "flow/game_fixture.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 class Events : public GameTest {

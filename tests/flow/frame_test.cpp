@@ -16,6 +16,12 @@
 #include "render/sprites.h"
 #include "world/world_constants.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 class Frame : public GameTest {

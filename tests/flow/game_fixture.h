@@ -17,6 +17,12 @@
 
 #include "flow/game.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 // Prepared before the game is built: the game opens its data files by bare
 // name, and there is no sound card, so it works in the assets folder with the
 // dummy audio driver (the effects then load, and Sound::plays counts cues).

@@ -13,6 +13,12 @@
 #include "world/path.h"
 #include "world/world_constants.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 constexpr double kFrame = 0.016;

@@ -11,7 +11,15 @@
 #include "vocab/palette.h"
 #include "render/screens.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
+namespace platform {
 void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+}  // namespace platform
 
 namespace {
 

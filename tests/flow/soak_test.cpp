@@ -18,6 +18,12 @@
 #include "flow/game_fixture.h"
 #include "world/world_constants.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 constexpr long DEFAULT_UPDATES = 200000;

@@ -9,6 +9,9 @@
 #include "support/allocation_counter.h"
 #include "world/random.h"
 
+using namespace ghosts;
+using namespace world;
+
 namespace {
 
 // Runs a stretch of play with every ghost in every kind of place: chasing

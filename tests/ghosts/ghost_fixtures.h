@@ -11,12 +11,18 @@
 #include "world/player.h"
 #include "world/world_constants.h"
 
+using namespace ghosts;
+using namespace world;
+
 inline void PrintTo(Tile t, std::ostream* os) { *os << "(" << t.x << ", " << t.y << ")"; }
 inline void PrintTo(Vec v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+// Beside the types, where the printer looks for them.
+namespace ghosts {
 inline void PrintTo(GhostMode m, std::ostream* os) { *os << name(m); }
 
 inline void PrintTo(GhostName n, std::ostream* os) { *os << name(n); }
 inline void PrintTo(Personality p, std::ostream* os) { *os << name(p); }
+}  // namespace ghosts
 
 // Puts every ghost back on the ghost centre as a level reset does.
 inline void reset_like_level(std::vector<Ghost>& ghosts) {

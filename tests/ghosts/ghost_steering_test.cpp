@@ -8,6 +8,9 @@
 #include "ghosts/ghost.h"
 #include "world/random.h"
 
+using namespace ghosts;
+using namespace world;
+
 namespace {
 
 constexpr double FRAME = 1.0 / 60;

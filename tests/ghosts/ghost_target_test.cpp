@@ -9,6 +9,9 @@
 #include "world/path.h"
 #include "world/random.h"
 
+using namespace ghosts;
+using namespace world;
+
 TEST(GhostMode, NamesAreLowerCaseLabels) {
     EXPECT_STREQ(name(GhostMode::Scatter), "scatter");
     EXPECT_STREQ(name(GhostMode::Chase), "chase");

@@ -7,6 +7,9 @@
 #include "ghosts/ghost_constants.h"
 #include "world/random.h"
 
+using namespace ghosts;
+using namespace world;
+
 namespace {
 
 constexpr double FRAME_16MS = 0.016;

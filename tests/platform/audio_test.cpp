@@ -14,6 +14,8 @@
 #include "platform/audio_probe.h"
 #include "platform/startup_error.h"
 
+using namespace platform;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 
 #include "platform/pixel_grid.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr Rgba kInk{10, 200, 30, 255};

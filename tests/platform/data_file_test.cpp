@@ -12,6 +12,8 @@
 
 #include "platform/startup_error.h"
 
+using namespace platform;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 
 #include "platform/platform.h"
 
+using namespace platform;
+
 namespace {
 
 void push_key(SDL_Keycode sym, bool repeat = false) {

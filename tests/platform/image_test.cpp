@@ -15,6 +15,8 @@
 #include "platform/pixel_grid.h"
 #include "platform/startup_error.h"
 
+using namespace platform;
+
 namespace {
 
 namespace fs = std::filesystem;

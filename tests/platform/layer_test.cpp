@@ -6,6 +6,8 @@
 #include "platform/canvas.h"
 #include "platform/pixel_grid.h"
 
+using namespace platform;
+
 namespace {
 
 std::uint32_t channel(std::uint32_t p, int shift) { return (p >> shift) & 0xFFu; }

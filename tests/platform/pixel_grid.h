@@ -6,6 +6,8 @@
 
 #include "platform/canvas.h"
 
+using namespace platform;
+
 // A small owned pixel buffer for drawing tests, with an optional margin of
 // padding on each row to catch writes past the canvas width.
 struct PixelGrid {

@@ -10,6 +10,8 @@
 
 #include "platform/startup_error.h"
 
+using namespace platform;
+
 namespace {
 
 class DummyVideo : public ::testing::Test {

@@ -11,6 +11,8 @@
 
 #include "platform/platform.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr Rgb kInk{255, 220, 110};

@@ -12,6 +12,11 @@
 #include "support/screen_buffer.h"
 #include "world/world_constants.h"
 
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 constexpr Rgb EYE{255, 255, 255};

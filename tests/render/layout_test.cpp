@@ -4,6 +4,9 @@
 
 #include "world/world_constants.h"
 
+using namespace render;
+using namespace world;
+
 namespace {
 
 struct LayoutCase {

@@ -15,6 +15,10 @@
 #include "world/tile_set.h"
 #include "world/world_constants.h"
 
+using namespace render;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 // The full board of the standard maze on a 1920 × 1080 screen: tile size 43,

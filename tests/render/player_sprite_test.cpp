@@ -14,6 +14,11 @@
 #include "world/player.h"
 #include "world/world_constants.h"
 
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 constexpr Rgb POWER_HEAD = palette::POWERED_HEAD;

@@ -12,6 +12,10 @@
 #include "support/screen_buffer.h"
 #include "world/world_constants.h"
 
+using namespace render;
+using namespace world;
+using namespace platform;
+
 namespace {
 
 // Half-open box of pixels.

@@ -4,6 +4,9 @@
 
 #include <optional>
 
+using namespace render;
+using namespace platform;
+
 namespace {
 
 TEST(TextLayout, SizesAndOffsetsScaleWithTheHeightBelow1080Only) {

@@ -11,6 +11,8 @@
 #include "platform/canvas.h"
 #include "platform/pixel.h"
 
+using namespace platform;
+
 struct Screen {
     static constexpr std::uint32_t SENTINEL = 0xDEADBEEF;
     int w, h, guard, pitch;

@@ -11,6 +11,8 @@
 #include "world/path.h"
 #include "world/world_constants.h"
 
+using namespace world;
+
 void PrintTo(Tile t, std::ostream* os) { *os << "(" << t.x << ", " << t.y << ")"; }
 
 namespace {

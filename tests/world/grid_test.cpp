@@ -9,6 +9,8 @@
 #include "support/grid_text.h"
 #include "world/world_constants.h"
 
+using namespace world;
+
 namespace {
 
 const std::array<std::string, 21> MAZE_PICTURE = {

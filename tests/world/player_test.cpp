@@ -10,6 +10,8 @@
 #include "world/grid.h"
 #include "world/world_constants.h"
 
+using namespace world;
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;

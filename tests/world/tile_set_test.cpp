@@ -5,6 +5,8 @@
 #include "world/grid.h"
 #include "world/world_constants.h"
 
+using namespace world;
+
 namespace {
 
 struct Pellets {
