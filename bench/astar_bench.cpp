@@ -17,7 +17,7 @@ void search(benchmark::State& state, Tile start, Tile goal) {
 }
 
 // The costliest kind of search: a goal in a pocket, so the whole region
-// from the ghost centre is taken out of the queue before it gives up.
+// from the ghost center is taken out of the queue before it gives up.
 void BM_AstarUnreachableGoal(benchmark::State& state) { search(state, GHOST_CENTER, {6, 6}); }
 BENCHMARK(BM_AstarUnreachableGoal);
 

@@ -73,7 +73,7 @@ void BM_UniformBlendFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_UniformBlendFullScreen)->Unit(benchmark::kMicrosecond);
 
-// A materialised full-screen layer, the slow path, for comparison.
+// A materialized full-screen layer, the slow path, for comparison.
 void BM_PixelBlendFullScreen(benchmark::State& state) {
     Screen s;
     fill(s.canvas, Rgba{18, 20, 24, 255});

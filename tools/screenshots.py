@@ -69,7 +69,7 @@ def main():
         # Down out of her start pocket and, once she is on her way, left as
         # well: she turns into the bottom corridor where she can. Until she
         # has eaten three cheesecakes.
-        her = layout.centre(14, 18)
+        her = layout.center(14, 18)
         hud = (layout.offset_x, layout.offset_y - 36, layout.tile_size * 12, 30)
         seen = [hud_of(start, hud)]
 

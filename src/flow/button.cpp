@@ -19,7 +19,7 @@ Button::Button(std::string text_, const Font& font_, Point center, Rgb color_, R
       hover_color(hover_color_),
       action(std::move(action_)),
       render_text(platform::render_text(font_, text, color_)) {
-    // The label's size does not depend on its colour, so this rectangle also
+    // The label's size does not depend on its color, so this rectangle also
     // fits the hover rendering.
     int w = render_text.width();
     int h = render_text.height();

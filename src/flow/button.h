@@ -23,7 +23,7 @@ struct Rect {
 // A clickable text label. Its rectangle is fixed at construction.
 class Button {
 public:
-    // Renders the label in color and centres its rectangle on center; the
+    // Renders the label in color and centers its rectangle on center; the
     // font must outlive the button.
     Button(std::string text, const Font& font, Point center, Rgb color, Rgb hover_color, std::function<void()> action);
 

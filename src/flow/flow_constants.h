@@ -11,7 +11,7 @@ constexpr const char* TITLE = "Plumtide — Maze Edition (For Wenlie)";
 constexpr int SMALL_CHEESECAKE_POINTS = 10;
 constexpr int MEGA_CHEESECAKE_POINTS = 50;
 constexpr int GHOST_POINTS = 200;
-// A ghost and the heroine touch when their centres are nearer than this, in
+// A ghost and the heroine touch when their centers are nearer than this, in
 // tiles: half a tile, so two neighbors on a corridor do not.
 constexpr double CONTACT_DISTANCE = 0.5;
 

@@ -82,11 +82,11 @@ void Game::load_sounds() {
 }
 
 void Game::make_buttons() {
-    auto centre = [this](int dy) {
+    auto center = [this](int dy) {
         return Point{double(WIDTH / 2), double(HEIGHT / 2 + scaled_to_height(dy, HEIGHT))};
     };
     auto button = [&](const char* label, int dy, Rgb hover, void (Game::*action)()) {
-        return Button(label, big, centre(dy), palette::WHITE, hover, [this, action] { (this->*action)(); });
+        return Button(label, big, center(dy), palette::WHITE, hover, [this, action] { (this->*action)(); });
     };
     menu_buttons.push_back(button("Start Game", -20, palette::YELLOW, &Game::start_game));
     menu_buttons.push_back(button("Quit", 60, palette::RED, &Game::quit_game));

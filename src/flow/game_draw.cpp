@@ -22,7 +22,7 @@ using render::dim;
 using render::draw_confetti;
 using render::draw_ghost;
 using render::draw_player;
-using render::draw_text_centred;
+using render::draw_text_centered;
 using render::fitted_font;
 using render::scaled_to_height;
 using ghosts::Ghost;
@@ -68,7 +68,7 @@ void Game::draw() {
         for (const Button& b : set) b.draw(screen, mouse);
     };
     auto draw_texts = [&](const std::vector<TextLine>& set) {
-        for (const TextLine& t : set) draw_text_centred(screen, *t.font, t.text, t.color, t.x, t.y);
+        for (const TextLine& t : set) draw_text_centered(screen, *t.font, t.text, t.color, t.x, t.y);
     };
 
     if (state == ScreenState::Menu) {

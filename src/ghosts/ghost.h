@@ -39,7 +39,7 @@ const char* name(Personality personality);
 // One of the four chasers.
 class Ghost {
 public:
-    // Stands at the centre of start_tile facing up, scattering, with a full
+    // Stands at the center of start_tile facing up, scattering, with a full
     // own timer.
     Ghost(GhostName name, Rgb color, Tile start_tile, Tile scatter_target,
           Personality personality = Personality::Red);
@@ -48,22 +48,22 @@ public:
     void toggle_state();
     // Frightens the ghost for time seconds; nothing else changes.
     void set_frightened(double time);
-    // Back on the centre tile in scatter, as after a reset or a catch.
+    // Back on the center tile in scatter, as after a reset or a catch.
     void send_to_center();
-    // As at the start of a level: on the centre tile, scattering and facing
+    // As at the start of a level: on the center tile, scattering and facing
     // up, unfrightened, with a full own timer.
     void reset();
     // The tile this ghost heads for when not frightened, given the heroine
     // after her move this frame and all four ghosts in list order.
     Tile target(const Player& player, std::span<const Ghost> other_ghosts) const;
-    // One frame: own timer, frightened timer, decision at a tile centre, move.
+    // One frame: own timer, frightened timer, decision at a tile center, move.
     // rng serves the frightened choice.
     void update(double dt, const Player& player, const Grid& grid, std::span<const Ghost> other_ghosts, Random& rng);
 
     GhostName name;
     Rgb color;
     Tile tile;  // the tile under pos; may lie outside the grid
-    Vec pos;    // its centre, in tiles
+    Vec pos;    // its center, in tiles
     Vec dir{0, -1};
     double speed_tps;  // tiles per second when not frightened
     Tile scatter_target;

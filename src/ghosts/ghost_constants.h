@@ -37,7 +37,7 @@ struct GhostSpec {
     Personality personality = Personality::Red;
 };
 
-// The four, in list order: around the centre box, each heading for its own
+// The four, in list order: around the center box, each heading for its own
 // corner of the outer corridor.
 constexpr std::array<GhostSpec, 4> ROSTER{{
     {GhostName::Red, palette::RED, {GHOST_CENTER.x, GHOST_CENTER.y - 1}, {COLS - 2, 1}, Personality::Red},

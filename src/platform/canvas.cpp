@@ -123,7 +123,7 @@ void fill_ellipse(Canvas& c, Rgba color, double x, double y, double w, double h)
         const double t = 1.0 - dy * dy;
         if (t < 0) continue;
         const double half = a * std::sqrt(t);
-        // Pixel xx is in when its centre xx + 0.5 lies within cx ± half; the
+        // Pixel xx is in when its center xx + 0.5 lies within cx ± half; the
         // clamp keeps rounding error from leaving the rectangle.
         const int x0 = clamp_to_int(std::ceil(cx - half - 0.5), r.x0, r.x1);
         const int x1 = clamp_to_int(std::floor(cx + half - 0.5) + 1, r.x0, r.x1);
@@ -139,7 +139,7 @@ void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners) {
         top = std::min(top, q.y);
         bottom = std::max(bottom, q.y);
     }
-    // Rows whose centre yy + 0.5 lies in [top, bottom].
+    // Rows whose center yy + 0.5 lies in [top, bottom].
     const int y0 = clamp_to_int(std::ceil(top - 0.5), 0, c.height);
     const int y1 = clamp_to_int(std::floor(bottom - 0.5) + 1, 0, c.height);
     const std::uint32_t p = packed_for(c, color);
@@ -162,7 +162,7 @@ void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners) {
             if ((a.y <= sy) != (b.y <= sy)) xs[count++] = a.x + (sy - a.y) * (b.x - a.x) / (b.y - a.y);
         }
         std::sort(xs, xs + count);
-        // Between each pair of crossings, the pixels whose centre xx + 0.5
+        // Between each pair of crossings, the pixels whose center xx + 0.5
         // lies in [left, right).
         for (std::size_t i = 0; i + 1 < count; i += 2) {
             const int x0 = clamp_to_int(std::ceil(xs[i] - 0.5), 0, c.width);

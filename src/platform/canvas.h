@@ -13,8 +13,8 @@ namespace platform {
 // layer or a plain buffer in a test. It does not own the pixels.
 //
 // Pixel (x, y) covers the square [x, x + 1) × [y, y + 1). Every shape writes
-// its colour unchanged (no blending) and is clipped at the edges. On a canvas
-// without alpha the alpha byte of the colour is dropped.
+// its color unchanged (no blending) and is clipped at the edges. On a canvas
+// without alpha the alpha byte of the color is dropped.
 struct Canvas {
     std::uint32_t* pixels = nullptr;
     int width = 0;
@@ -24,7 +24,7 @@ struct Canvas {
 
     // The first pixel of row y, for 0 <= y < height.
     std::uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; }
-    // The colour at (x, y) inside the canvas; alpha is 255 on a canvas without alpha.
+    // The color at (x, y) inside the canvas; alpha is 255 on a canvas without alpha.
     Rgba at(int x, int y) const;
 };
 
@@ -37,22 +37,22 @@ struct Point {
 // half up: floor(v + 0.5).
 int to_px(double v);
 
-// Every pixel of the canvas becomes the colour.
+// Every pixel of the canvas becomes the color.
 void fill(Canvas& c, Rgba color);
 // Filled rectangle of (x, y, w, h) after rounding each value to whole pixels.
 void fill_rect(Canvas& c, Rgba color, double x, double y, double w, double h);
 // A 1-pixel line along the inside edge of the rectangle.
 void outline_rect(Canvas& c, Rgba color, double x, double y, double w, double h);
-// Disc of the pixels within r + 0.5 of the centre pixel: dx² + dy² ≤ r² + r.
+// Disc of the pixels within r + 0.5 of the center pixel: dx² + dy² ≤ r² + r.
 void fill_circle(Canvas& c, Rgba color, double cx, double cy, double r);
-// Ellipse inscribed in the rounded rectangle: the pixels whose centres lie
+// Ellipse inscribed in the rounded rectangle: the pixels whose centers lie
 // inside it. Nothing is drawn for a rectangle without positive width or height.
 void fill_ellipse(Canvas& c, Rgba color, double x, double y, double w, double h);
-// The pixels whose centres lie inside the polygon (even-odd rule).
+// The pixels whose centers lie inside the polygon (even-odd rule).
 void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners);
 
 // An RGBA image for shapes with alpha; fully transparent when made. A layer
-// filled with one colour and nothing else stays a single colour until its
+// filled with one color and nothing else stays a single color until its
 // pixels are asked for, so a full-screen dimming layer costs no buffer.
 class Layer {
 public:
@@ -63,13 +63,13 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Paints the whole layer one colour, alpha kept.
+    // Paints the whole layer one color, alpha kept.
     void fill(Rgba color);
     // The pixels, to draw on; a uniform layer gets its buffer here.
     Canvas canvas();
-    // The colour at (x, y) inside the layer.
+    // The color at (x, y) inside the layer.
     Rgba at(int x, int y) const;
-    // True while the layer is one colour without a buffer, which uniform_color gives.
+    // True while the layer is one color without a buffer, which uniform_color gives.
     bool uniform() const { return pixels_.empty(); }
     Rgba uniform_color() const { return color_; }
     // The pixels row by row, width to a row; not for a uniform layer.

@@ -44,7 +44,7 @@ inline std::uint32_t add_amount(std::uint32_t s) {
     return rb | (g << 8);
 }
 
-// Additive compositing, each colour channel min(255, d + t); alpha is kept.
+// Additive compositing, each color channel min(255, d + t); alpha is kept.
 inline std::uint32_t add_saturated(std::uint32_t d, std::uint32_t t) {
     const std::uint32_t r = std::min<std::uint32_t>(255, ((d >> 16) & 0xFFu) + ((t >> 16) & 0xFFu));
     const std::uint32_t g = std::min<std::uint32_t>(255, ((d >> 8) & 0xFFu) + ((t >> 8) & 0xFFu));

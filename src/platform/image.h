@@ -35,7 +35,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // The colour at (x, y) inside the picture.
+    // The color at (x, y) inside the picture.
     Rgb at(int x, int y) const { return rgb_of(pixels_[static_cast<std::size_t>(y) * width_ + x]); }
     // The pixels row by row, width to a row.
     const std::uint32_t* data() const { return pixels_.data(); }

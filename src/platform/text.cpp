@@ -125,7 +125,7 @@ struct Piece {
     int y0 = 0, y1 = 0;  // the surface's rows that count toward the line's height
 };
 
-// A glyph from a bitmap font (a colour emoji font has one fixed size) comes
+// A glyph from a bitmap font (a color emoji font has one fixed size) comes
 // far taller than the line; it is scaled down to the main font's height.
 void fit_height(Piece& piece, int& ascent, int line_height) {
     SDL_Surface* s = piece.surface.get();

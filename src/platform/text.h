@@ -55,7 +55,7 @@ private:
 
 // Anti-aliased UTF-8 text on a transparent layer as big as the text's
 // bounding box. The empty text gives a layer of zero width. Glyphs of other
-// fonts sit on the same baseline, in the colour or in their own colours.
+// fonts sit on the same baseline, in the color or in their own colors.
 Layer render_text(const Font& font, std::string_view text, Rgb color);
 
 }  // namespace platform

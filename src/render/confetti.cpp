@@ -18,7 +18,7 @@ constexpr double GRAVITY = 80.0;
 constexpr int PIECE_W = 6;
 constexpr int PIECE_H = 8;
 
-constexpr std::array<Rgb, 6> CONFETTI_COLOURS{palette::PINK,   palette::LILAC,  palette::MINT,
+constexpr std::array<Rgb, 6> CONFETTI_COLORS{palette::PINK,   palette::LILAC,  palette::MINT,
                                               palette::YELLOW, palette::ORANGE, palette::WHITE};
 }  // namespace
 
@@ -33,7 +33,7 @@ void spawn_confetti(std::vector<ConfettiParticle>& parts, const Layout& layout, 
         p.vx = rng.real(-3, 3);
         p.vy = rng.real(-1, 4);
         p.life = rng.real(1.0, 3.0);
-        p.color = CONFETTI_COLOURS[static_cast<std::size_t>(rng.index(static_cast<int>(CONFETTI_COLOURS.size())))];
+        p.color = CONFETTI_COLORS[static_cast<std::size_t>(rng.index(static_cast<int>(CONFETTI_COLORS.size())))];
         parts.push_back(p);
     }
 }

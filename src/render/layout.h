@@ -20,7 +20,7 @@ struct Layout {
     int offset_y = 0;
 
     // Fits cols × rows tiles to a screen: a tile of at least 16 pixels, the
-    // maze centred across and 20 pixels below the middle.
+    // maze centered across and 20 pixels below the middle.
     static Layout fit(int width, int height, int cols, int rows);
 
     // The screen pixel under a point in tile units, truncated toward zero.

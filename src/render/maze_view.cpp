@@ -23,7 +23,7 @@ namespace {
 // Drawn straight onto the screen, whose missing alpha channel makes it opaque.
 constexpr Rgba SHADOW{0, 0, 0, 60};
 
-constexpr std::array<Rgb, 5> SPRINKLE_COLOURS{palette::WHITE, palette::HOT_PINK, palette::LILAC, palette::ORANGE,
+constexpr std::array<Rgb, 5> SPRINKLE_COLORS{palette::WHITE, palette::HOT_PINK, palette::LILAC, palette::ORANGE,
                                               palette::YELLOW};
 
 constexpr int SMALL_SPRINKLES = 6;
@@ -70,9 +70,9 @@ void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, Ran
             // Separate statements: the order of the three draws is part of the look.
             const int sx = rng.integer(cx - r + 4, cx + r - 4);
             const int sy = rng.integer(cy - r + 2, cy + r - 4);
-            const Rgb colour =
-                SPRINKLE_COLOURS[static_cast<std::size_t>(rng.index(static_cast<int>(SPRINKLE_COLOURS.size())))];
-            fill_rect(screen, colour, sx, sy, 2, 4);
+            const Rgb color =
+                SPRINKLE_COLORS[static_cast<std::size_t>(rng.index(static_cast<int>(SPRINKLE_COLORS.size())))];
+            fill_rect(screen, color, sx, sy, 2, 4);
         }
     }
 

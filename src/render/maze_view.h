@@ -18,7 +18,7 @@ using platform::Canvas;
 void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                const Layout& layout, Random& rng);
 
-// One cheesecake centred on (cx, cy); its sprinkles come from rng.
+// One cheesecake centered on (cx, cy); its sprinkles come from rng.
 void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, Random& rng);
 
 }  // namespace render

@@ -18,7 +18,7 @@ namespace {
 constexpr int HUD_RAISE = 36;
 }  // namespace
 
-void draw_text_centred(Canvas& screen, const Font& font, std::string_view text, Rgb color, int x, int y) {
+void draw_text_centered(Canvas& screen, const Font& font, std::string_view text, Rgb color, int x, int y) {
     const Layer image = render_text(font, text, color);
     blend(screen, image, x - floor_div(image.width(), 2), y - floor_div(image.height(), 2));
 }
@@ -34,7 +34,7 @@ void draw_hud(Canvas& screen, const Font& font, int score, int lives, int pellet
 }
 
 void dim(Canvas& screen, int alpha) {
-    // A layer of one colour keeps no pixel buffer, so this costs one blend pass.
+    // A layer of one color keeps no pixel buffer, so this costs one blend pass.
     Layer shade(screen.width, screen.height);
     shade.fill({0, 0, 0, static_cast<std::uint8_t>(std::clamp(alpha, 0, 255))});
     blend(screen, shade, 0, 0);

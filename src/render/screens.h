@@ -12,8 +12,8 @@ namespace render {
 using platform::Canvas;
 using platform::Font;
 
-// Text centred on (x, y): its top-left corner at (x − w div 2, y − h div 2).
-void draw_text_centred(Canvas& screen, const Font& font, std::string_view text, Rgb color, int x, int y);
+// Text centered on (x, y): its top-left corner at (x − w div 2, y − h div 2).
+void draw_text_centered(Canvas& screen, const Font& font, std::string_view text, Rgb color, int x, int y);
 
 // "Score: N  Lives: N  Pellets left: N".
 std::string hud_text(int score, int lives, int pellets_left);

@@ -35,7 +35,7 @@ struct Look {
 // pixels within 1.5r of it fill the layer exactly. For even r the disc round
 // pixel 1.5r, of radius 1.5r by fill_circle's rule, is one pixel wider than
 // the layer, which cuts its last column and row.
-int glow_centre(int r) { return 3 * r / 2; }
+int glow_center(int r) { return 3 * r / 2; }
 
 void prepare(SpriteLayers& scratch, int r) {
     if (scratch.radius != r) {
@@ -45,7 +45,7 @@ void prepare(SpriteLayers& scratch, int r) {
         fill_ellipse(s, SHADOW, 0, 0, 2 * r, r);
         scratch.glow = Layer(3 * r, 3 * r);
         Canvas g = scratch.glow.canvas();
-        const int c = glow_centre(r);
+        const int c = glow_center(r);
         fill_circle(g, GLOW, c, c, c);
     }
 }
@@ -58,7 +58,7 @@ bool blinking(double anim_timer) {
 }
 
 // Each ear runs from the head's edge out to a tip above and beside the head
-// and back to the eye centre; the wiggle raises one tip as it lowers the other.
+// and back to the eye center; the wiggle raises one tip as it lowers the other.
 void draw_ears(Canvas& surf, Rgba color, int px, int py, int r, int wiggle) {
     const std::array<Point, 3> left{{{double(px - r), double(py - r / 3)},
                                      {px - 1.6 * r, py - 1.2 * r - wiggle},
@@ -110,7 +110,7 @@ void draw_player(Canvas& surf, const Player& player, const Layout& layout, Sprit
 
 void draw_glow(Canvas& surf, int px, int py, int r, SpriteLayers& layers) {
     prepare(layers, r);
-    const int c = glow_centre(r);
+    const int c = glow_center(r);
     add(surf, layers.glow, px - c, py - c);
 }
 
@@ -126,7 +126,7 @@ void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout) {
     const int radius = ts / 2 - 2;
 
     fill_circle(surf, ghost.color, cx, cy - radius / 2, radius);
-    // The body hangs from the tile's centre row into the tile below.
+    // The body hangs from the tile's center row into the tile below.
     fill_rect(surf, ghost.color, cx - radius, cy, 2 * radius, 2 * radius);
 
     const int eye_radius = radius / 3;

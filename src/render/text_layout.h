@@ -29,7 +29,7 @@ int side_margin(int width);
 // when it fits as it is. Renders the text, so it belongs in setup.
 std::optional<Font> fitted_font(const Font& font, std::string_view text, int width);
 
-// A line of a screen, centred on (x, y); fixed when the screen is set up.
+// A line of a screen, centered on (x, y); fixed when the screen is set up.
 struct TextLine {
     std::string text;
     const Font* font = nullptr;

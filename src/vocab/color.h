@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// A colour as the game names it; the screen has no alpha, layers do.
+// A color as the game names it; the screen has no alpha, layers do.
 struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
     friend constexpr bool operator==(Rgba, Rgba) = default;

@@ -22,7 +22,7 @@ struct Tile {
 // coordinate between -1 and 0 still belongs to column or row 0.
 inline Tile tile_of(Vec p) { return {static_cast<int>(std::trunc(p.x)), static_cast<int>(std::trunc(p.y))}; }
 
-// The centre of a tile, where moving things stand on it.
+// The center of a tile, where moving things stand on it.
 inline Vec center_of(Tile t) { return {t.x + 0.5, t.y + 0.5}; }
 
 // Drawing coordinates stay within ±COORD_LIMIT, so a position plus a size, or

@@ -17,7 +17,7 @@ constexpr Rgb WHITE{245, 245, 245};
 constexpr Rgb MINT{170, 240, 209};
 constexpr Rgb BLACK{0, 0, 0};
 constexpr Rgb FLOOR{24, 26, 32};
-// The heroine's powered look: hot colours, so she reads as the danger now.
+// The heroine's powered look: hot colors, so she reads as the danger now.
 constexpr Rgb POWERED_HEAD{255, 50, 50};
 constexpr Rgb POWERED_EARS{255, 140, 0};
 constexpr Rgb POWERED_PUPILS{255, 0, 0};

@@ -9,7 +9,7 @@ namespace world {
 // rules keep on her.
 class Player {
 public:
-    // Stands still at the centre of the start tile (tile_x, tile_y),
+    // Stands still at the center of the start tile (tile_x, tile_y),
     // with LIVES lives, no score and no power.
     Player(int tile_x, int tile_y);
 
@@ -20,7 +20,7 @@ public:
     void update(double dt, const Grid& grid);
 
     Tile tile;           // the tile under pos, as of the last update
-    Vec pos;             // her centre, in tiles
+    Vec pos;             // her center, in tiles
     Vec dir{0, 0};       // (0, 0) while she stands
     Vec next_dir{0, 0};  // taken as dir once the way is open
     double speed_tps;    // tiles per second

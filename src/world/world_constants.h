@@ -10,7 +10,7 @@ constexpr int ROWS = 21;
 // A little faster than the ghosts, so she can outrun one on a straight.
 constexpr double PLAYER_SPEED_TPS = 7.0;
 constexpr int LIVES = 3;
-// How far ahead of her centre a wanted turn is tested, in tiles: from most
+// How far ahead of her center a wanted turn is tested, in tiles: from most
 // of her tile that point still lies in it, so she turns wherever she stands.
 constexpr double TURN_LOOK_AHEAD = 0.6;
 

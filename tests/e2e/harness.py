@@ -11,7 +11,7 @@ and ends with a non-zero status when any check failed. A typical script:
         if checks.window_shows(game, "window shows"):
             x.key("Return")
             shot = x.screenshot_when(lambda s: s.pixel(358, 108) == h.WALL)
-            checks.colour(shot, 358, 108, h.WALL, "wall of tile (0, 0)")
+            checks.color(shot, 358, 108, h.WALL, "wall of tile (0, 0)")
             x.key("Escape")
             checks.equal(game.wait(), 0, "Escape quits with status 0")
     checks.done()
@@ -36,7 +36,7 @@ Pieces:
   resident memory once it has ended. The directory is deleted afterwards
   unless a check failed meanwhile: then it is kept, with the screenshots of
   each failure, the last screenshot and the X server's log, and named.
-- From `pictures`: the colours; `Shot`, an RGB picture with `pixel(x, y)`;
+- From `pictures`: the colors; `Shot`, an RGB picture with `pixel(x, y)`;
   `load_picture(file)`, which decodes a JPEG through ImageMagick;
   `stretched_pixel`, which tells which picture pixel a nearest-pixel stretch
   puts on a screen pixel; `Layout(width, height)`, where the maze lands on a
@@ -133,8 +133,8 @@ class Checks:
         """Checks actual == expected and shows both."""
         return self.check(actual == expected, what, f"got {actual!r}, want {expected!r}")
 
-    def colour(self, shot, x, y, expected, what, tolerance=0):
-        """Checks the screen colour at (x, y) against expected, each channel within tolerance."""
+    def color(self, shot, x, y, expected, what, tolerance=0):
+        """Checks the screen color at (x, y) against expected, each channel within tolerance."""
         got = shot.pixel(x, y)
         ok = all(abs(a - b) <= tolerance for a, b in zip(got, expected))
         within = f" ±{tolerance}" if tolerance else ""

@@ -1,4 +1,4 @@
-"""Pictures for the end-to-end tests: the game's colours, screenshots as
+"""Pictures for the end-to-end tests: the game's colors, screenshots as
 `Shot`s decoded from xwd or PPM output, the game's JPEGs through ImageMagick,
 and `Layout`, where the maze lands on a screen. `harness` re-exports all of it.
 """
@@ -8,7 +8,7 @@ import subprocess
 
 CONVERT = "/usr/bin/convert"  # /usr/local/bin/convert is a wrapper
 
-# Colours the game draws, RGB.
+# Colors the game draws, RGB.
 BG = (18, 20, 24)
 WALL = (40, 44, 60)
 WALL_HIGHLIGHT = (70, 76, 98)
@@ -40,9 +40,9 @@ class Shot:
         i = 3 * (y * self.width + x)
         return tuple(self.data[i:i + 3])
 
-    def count(self, colour, left, top, width, height):
-        """How many pixels of the rectangle have exactly this colour."""
-        wanted = bytes(colour)
+    def count(self, color, left, top, width, height):
+        """How many pixels of the rectangle have exactly this color."""
+        wanted = bytes(color)
         first, end = max(0, left), min(self.width, left + width)
         n = 0
         for y in range(max(0, top), min(self.height, top + height)):
@@ -89,7 +89,7 @@ def parse_ppm(blob):
 
 
 def parse_xwd(blob):
-    """Decodes what `xwd` writes for a 24-bit true-colour screen into a Shot; None for any other layout."""
+    """Decodes what `xwd` writes for a 24-bit true-color screen into a Shot; None for any other layout."""
     if len(blob) < 100:
         return None
     (header_size, _version, pixmap_format, depth, width, height, _xoffset, byte_order, _unit, _bit_order,
@@ -132,7 +132,7 @@ def load_picture(path):
 
 
 def stretched_pixel(picture, x, y, width, height):
-    """The picture's colour at screen pixel (x, y) once stretched to width × height, nearest pixel."""
+    """The picture's color at screen pixel (x, y) once stretched to width × height, nearest pixel."""
     sx = (2 * x + 1) * picture.width // (2 * width)
     sy = (2 * y + 1) * picture.height // (2 * height)
     return picture.pixel(sx, sy)
@@ -152,8 +152,8 @@ class Layout:
         """Top-left pixel of tile (tx, ty)."""
         return self.offset_x + tx * self.tile_size, self.offset_y + ty * self.tile_size
 
-    def centre(self, tx, ty):
-        """Centre pixel of tile (tx, ty), where its cheesecake sits."""
+    def center(self, tx, ty):
+        """Center pixel of tile (tx, ty), where its cheesecake sits."""
         x, y = self.origin(tx, ty)
         return x + self.tile_size // 2, y + self.tile_size // 2
 

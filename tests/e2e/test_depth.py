@@ -30,7 +30,7 @@ def menu_ready(shot):
 
 
 def in_play(shot):
-    return near(shot.pixel(*LAYOUT.origin(0, 0)), h.WALL) and near(shot.pixel(*LAYOUT.centre(14, 18)), h.LILAC)
+    return near(shot.pixel(*LAYOUT.origin(0, 0)), h.WALL) and near(shot.pixel(*LAYOUT.center(14, 18)), h.LILAC)
 
 
 def frames(depth):

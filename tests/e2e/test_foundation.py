@@ -48,7 +48,7 @@ PLAY_VIEWS = [
             ((360, 130), h.WALL_HIGHLIGHT, "highlight of tile (0, 0), left side"),
             ((918, 965), h.FLOOR, "floor of blank tile (13, 19)"),
             ((402, 152), h.FLOOR, "floor around the cheesecake of tile (1, 1)"),
-            ((422, 172), h.PINK, "icing at the centre of the small cheesecake (1, 1)"),
+            ((422, 172), h.PINK, "icing at the center of the small cheesecake (1, 1)"),
             ((422, 169), h.RED, "cherry of the small cheesecake (1, 1)"),
             ((422, 176), h.YELLOW, "cake of the small cheesecake (1, 1)"),
             ((422, 178), h.ORANGE, "base of the small cheesecake (1, 1), below"),
@@ -81,13 +81,13 @@ PLAY_VIEWS = [
 
 
 def play_view_shows(shot, view):
-    """Whether every listed pixel of the play view shows its colour.
+    """Whether every listed pixel of the play view shows its color.
 
-    Ghosts leave the centre as soon as play begins; on a slow machine one
+    Ghosts leave the center as soon as play begins; on a slow machine one
     may pass over a listed pixel when the screenshot is taken, so the test
     takes the first screenshot in which the whole list holds.
     """
-    return all(shot.pixel(px, py) == colour for (px, py), colour, _ in view["pixels"])
+    return all(shot.pixel(px, py) == color for (px, py), color, _ in view["pixels"])
 
 
 def menu_then_maze_then_escape(view):
@@ -101,13 +101,13 @@ def menu_then_maze_then_escape(view):
             return
         shot = x.screenshot_when(lambda s: menu_matches(s, width, height))
         for px, py in menu_samples(width, height):
-            checks.colour(shot, px, py, h.stretched_pixel(background, px, py, width, height),
+            checks.color(shot, px, py, h.stretched_pixel(background, px, py, width, height),
                           f"{name}: menu shows the stretched background", tolerance=2)
 
         x.key("Return")
         shot = x.screenshot_when(lambda s: play_view_shows(s, view))
-        for (px, py), colour, what in view["pixels"]:
-            checks.colour(shot, px, py, colour, f"{name}: {what}")
+        for (px, py), color, what in view["pixels"]:
+            checks.color(shot, px, py, color, f"{name}: {what}")
 
         x.key("Escape")
         checks.equal(game.wait(), 0, f"{name}: Escape quits with status 0")

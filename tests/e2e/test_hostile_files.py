@@ -29,12 +29,12 @@ SILENT_RMS = 0.001
 PARALLEL = max(1, min(4, os.cpu_count() or 1))  # cases at a time, each with its own X server
 # A user without rights to what root may read anyway.
 UNPRIVILEGED = "nobody"
-PNG_COLOUR = (40, 160, 90)
-GREY = (128, 128, 128)
+PNG_COLOR = (40, 160, 90)
+GRAY = (128, 128, 128)
 
 
-def solid_grey_jpeg(width, height):
-    """A baseline greyscale JPEG of mid grey, any size up to 65535 a side, small on disk.
+def solid_gray_jpeg(width, height):
+    """A baseline grayscale JPEG of mid gray, any size up to 65535 a side, small on disk.
 
     Every 8 × 8 block is coded as a DC difference of 0 and an end of block,
     each a one-bit code. ImageMagick refuses sides over 16,000 pixels here,
@@ -89,7 +89,7 @@ def writes(data):
 
 
 def png(path):
-    subprocess.run([h.CONVERT, "-size", "64x48", "xc:rgb({},{},{})".format(*PNG_COLOUR), "png:" + path], check=True)
+    subprocess.run([h.CONVERT, "-size", "64x48", "xc:rgb({},{},{})".format(*PNG_COLOR), "png:" + path], check=True)
 
 
 def copy_of(name):
@@ -99,7 +99,7 @@ def copy_of(name):
 
 
 # (file, what, how it is made, outcome): "fails" ends with one line naming
-# the file; "menu" shows the menu over this background colour (None: the
+# the file; "menu" shows the menu over this background color (None: the
 # shipped background); "silent" runs without a sound.
 CASES = []
 for picture in ("ico.jpg", "bg.jpg"):
@@ -108,8 +108,8 @@ for picture in ("ico.jpg", "bg.jpg"):
         (picture, "a folder", folder, "fails"),
         (picture, "a link to /dev/zero", dev_zero, "fails"),
         (picture, "without read permission", unreadable, "fails"),
-        (picture, "of 2048 x 2048 pixels", writes(solid_grey_jpeg(2048, 2048)), "menu"),
-        (picture, "of 20000 x 20000 pixels", writes(solid_grey_jpeg(20000, 20000)), "fails"),
+        (picture, "of 2048 x 2048 pixels", writes(solid_gray_jpeg(2048, 2048)), "menu"),
+        (picture, "of 20000 x 20000 pixels", writes(solid_gray_jpeg(20000, 20000)), "fails"),
         (picture, "a PNG", png, "menu"),
     ]
 for sound, impostor in (("eat.wav", ("a WAV at 1 Hz", writes(wav(1, 500000)))),
@@ -123,20 +123,20 @@ for sound, impostor in (("eat.wav", ("a WAV at 1 Hz", writes(wav(1, 500000)))),
     ]
 
 
-def menu_colour(file, make):
-    """The colour the menu's background shows in this case, or None for the shipped picture."""
+def menu_color(file, make):
+    """The color the menu's background shows in this case, or None for the shipped picture."""
     if file != "bg.jpg":
         return None
-    return PNG_COLOUR if make is png else GREY
+    return PNG_COLOR if make is png else GRAY
 
 
 SAMPLES = [(0, 0), (WIDTH - 1, 0), (0, HEIGHT - 1), (WIDTH - 1, HEIGHT - 1), (10, HEIGHT // 2),
            (WIDTH - 10, HEIGHT // 2)]
 
 
-def menu_shows(shot, colour):
+def menu_shows(shot, color):
     for x, y in SAMPLES:
-        want = colour if colour is not None else h.stretched_pixel(background, x, y, WIDTH, HEIGHT)
+        want = color if color is not None else h.stretched_pixel(background, x, y, WIDTH, HEIGHT)
         if any(abs(a - b) > 2 for a, b in zip(shot.pixel(x, y), want)):
             return False
     return True
@@ -180,10 +180,10 @@ def run_case(case):
                 shown = game.wait_for_window(timeout=OUTCOME_WITHIN)
                 check(shown, f"the window shows within {OUTCOME_WITHIN} s", game.window_note)
                 if shown and outcome == "menu":
-                    colour = menu_colour(file, make)
+                    color = menu_color(file, make)
                     left = max(0.5, OUTCOME_WITHIN - game._since())
-                    shot = x.screenshot_when(lambda s: menu_shows(s, colour), timeout=left)
-                    check(menu_shows(shot, colour), f"the menu shows within {OUTCOME_WITHIN} s",
+                    shot = x.screenshot_when(lambda s: menu_shows(s, color), timeout=left)
+                    check(menu_shows(shot, color), f"the menu shows within {OUTCOME_WITHIN} s",
                           f"after {game._since():.1f} s, corner {shot.pixel(0, 0)}")
                 if shown and outcome == "silent":
                     level = game.audio_rms(0.05, LISTEN)

@@ -13,7 +13,7 @@ checks = h.Checks()
 CHEAT = "we_adore_moth"
 CHEAT_LINE = "CHEAT ACTIVATED: Instant Victory!"
 CONFETTI = (h.PINK, h.LILAC, h.MINT, h.YELLOW, h.ORANGE, h.WHITE)
-# Colours that nothing moving covers in a frozen frame: what confetti falls over.
+# Colors that nothing moving covers in a frozen frame: what confetti falls over.
 STILL = (h.WALL, h.FLOOR, h.BG)
 PAUSE_ALPHA = 150
 HOLD_LEFT = 2.5  # seconds: she reaches the wall in 0.2 s and stays against it
@@ -30,7 +30,7 @@ def tile_to_pix(layout, tx, ty):
             math.trunc(layout.offset_y + ty * layout.tile_size))
 
 
-# The heroine's face, relative to her centre pixel, for head radius r.
+# The heroine's face, relative to her center pixel, for head radius r.
 def in_disc(dx, dy, cx, cy, radius):
     return (dx - cx) ** 2 + (dy - cy) ** 2 <= radius * radius + radius
 
@@ -67,16 +67,16 @@ def plain_head(dx, dy, r):
 
 
 def head_samples(r):
-    """A few bare-head pixels spread over the face: centre, cheeks, chin, temples."""
+    """A few bare-head pixels spread over the face: center, cheeks, chin, temples."""
     wanted = [(0, 0), (-0.5, 0.1), (0.5, 0.1), (0, 0.75), (-0.6, 0.5), (0.6, 0.5), (-0.75, 0), (0.75, 0)]
     return [(int(fx * r), int(fy * r)) for fx, fy in wanted if plain_head(int(fx * r), int(fy * r), r)]
 
 
 def find_head(shot, near_x, near_y, r):
-    """Her centre pixel, from the LILAC row below the nose and the bottom of the head; None if absent.
+    """Her center pixel, from the LILAC row below the nose and the bottom of the head; None if absent.
 
-    The head is a disc, so that row's run is centred on her, and its lowest
-    pixel in her column is r below her centre.
+    The head is a disc, so that row's run is centered on her, and its lowest
+    pixel in her column is r below her center.
     """
     k = r // 3 + max(1, r // 6) + 2
     y = near_y + k
@@ -143,8 +143,8 @@ def frames_apart(a, b, layout):
 def standing_still(x, layout, near, r):
     """Screenshots until two of different frames show her head at the same place.
 
-    Returns (the later shot, her centre in the earlier, her centre in the
-    later); the centres differ, or the later is None, if that never happens
+    Returns (the later shot, her center in the earlier, her center in the
+    later); the centers differ, or the later is None, if that never happens
     within the timeout.
     """
     last = {"shot": x.screenshot()}
@@ -166,7 +166,7 @@ def standing_still(x, layout, near, r):
 
 
 def walk_left_to_the_wall(x, layout, name, first):
-    """Holds Left from the start of play (frame first); checks where she stands; returns (shot, her centre)."""
+    """Holds Left from the start of play (frame first); checks where she stands; returns (shot, her center)."""
     r = int(layout.tile_size * 0.42)
     start = tile_to_pix(layout, 14.5, 18.5)
     began = time.monotonic()
@@ -190,9 +190,9 @@ def walk_left_to_the_wall(x, layout, name, first):
     px, py = found
     checks.check(lo <= px <= hi and py == row[1],
                  f"{name}: Left held from the start stops her against the wall of (12, 18)",
-                 f"centre ({px}, {py}); columns {lo}..{hi} are x 13.0 to 14.0, row {row[1]} is y 18.5")
+                 f"center ({px}, {py}); columns {lo}..{hi} are x 13.0 to 14.0, row {row[1]} is y 18.5")
     checks.check(before == found, f"{name}: she stands still there",
-                 f"centre {before}, then {found} in a later frame")
+                 f"center {before}, then {found} in a later frame")
     samples = head_samples(r)
     wrong = [((px + dx, py + dy), shot.pixel(px + dx, py + dy)) for dx, dy in samples
              if shot.pixel(px + dx, py + dy) != h.LILAC]
@@ -209,8 +209,8 @@ def walk_left_to_the_wall(x, layout, name, first):
     return shot, found
 
 
-def dimmed(colour, alpha):
-    return tuple(round(c * (255 - alpha) / 255) for c in colour)
+def dimmed(color, alpha):
+    return tuple(round(c * (255 - alpha) / 255) for c in color)
 
 
 def near_white(shot, left, top, width, height):
@@ -228,14 +228,14 @@ def pause_and_resume(x, layout, width, height, playing):
     x.key("p")
     want = dimmed(h.WALL, PAUSE_ALPHA)
     shot = x.screenshot_when(lambda s: all(abs(a - b) <= 2 for a, b in zip(s.pixel(*wall), want)))
-    checks.colour(shot, *wall, want, "P dims the wall of tile (0, 0) to WALL × 105/255", tolerance=2)
+    checks.color(shot, *wall, want, "P dims the wall of tile (0, 0) to WALL × 105/255", tolerance=2)
     before, after = near_white(playing, *box), near_white(shot, *box)
     checks.check(after >= 400 and before < 20,
                  f"the \"Paused\" headline shows around ({width // 2}, {height // 2 - 80})",
                  f"{after} white pixels, {before} before the pause")
     x.key("p")
     shot = x.screenshot_when(lambda s: s.pixel(*wall) == h.WALL)
-    checks.colour(shot, *wall, h.WALL, "P again brings the wall back undimmed")
+    checks.color(shot, *wall, h.WALL, "P again brings the wall back undimmed")
     checks.check(near_white(shot, *box) < 20, "P again takes the headline away")
 
 
@@ -258,7 +258,7 @@ def differing_pixels(a, b, left, top, width, height, boxes=()):
 
 
 def confetti_pixels(burst, settled, boxes, left, top, width, height):
-    """Pixels in confetti colours in burst where the settled frame shows still background, outside the boxes."""
+    """Pixels in confetti colors in burst where the settled frame shows still background, outside the boxes."""
     still = {bytes(c) for c in STILL}
     confetti = {bytes(c) for c in CONFETTI}
     return sum(1 for i in differing_pixels(burst, settled, left, top, width, height, boxes)
@@ -314,7 +314,7 @@ def cheat_then_play_again(x, game, layout, width, height, first_play):
     headline = (cx - 400, height // 3 - 40, 800, 80)
     hud = hud_text(first_play, layout)
     # Up from where she stands eats the cheesecake of (13, 17) before the cheat.
-    cherry = (layout.centre(13, 17)[0], layout.centre(13, 17)[1] - 3)
+    cherry = (layout.center(13, 17)[0], layout.center(13, 17)[1] - 3)
 
     def has_eaten(shot):
         return hud_text(shot, layout) != hud and shot.pixel(*cherry) != h.RED
@@ -369,7 +369,7 @@ def cheat_then_play_again(x, game, layout, width, height, first_play):
     checks.check(won(settled), "the headline stays once the confetti is gone")
 
     x.key("r")
-    small = layout.centre(1, 1)
+    small = layout.center(1, 1)
     start = tile_to_pix(layout, 14.5, 18.5)
 
     def reset(shot):
@@ -380,12 +380,12 @@ def cheat_then_play_again(x, game, layout, width, height, first_play):
     # Play goes on at once: the first frame with all of it in place.
     again = x.screenshot_when(reset)
     checks.check(again.count(h.YELLOW, *headline) < yellow_before + 200, "R takes the victory texts away")
-    checks.colour(again, *small, h.PINK, "R: the small cheesecake of (1, 1) is drawn, icing")
-    checks.colour(again, small[0], small[1] - 3, h.RED, "R: the small cheesecake of (1, 1) is drawn, cherry")
-    checks.colour(again, *cherry, h.RED, "R: the eaten cheesecake of (13, 17) is back")
+    checks.color(again, *small, h.PINK, "R: the small cheesecake of (1, 1) is drawn, icing")
+    checks.color(again, small[0], small[1] - 3, h.RED, "R: the small cheesecake of (1, 1) is drawn, cherry")
+    checks.color(again, *cherry, h.RED, "R: the eaten cheesecake of (13, 17) is back")
     checks.check(hud_text(again, layout) == hud,
                  "R: the status line reads as at the first start (score, lives, full board)", shots=(again, first_play))
-    checks.colour(again, *start, h.LILAC, "R: she is back on the start tile")
+    checks.color(again, *start, h.LILAC, "R: she is back on the start tile")
     x.key("Escape")
     checks.equal(game.wait(), 0, "Escape quits with status 0")
 
@@ -400,8 +400,8 @@ def play_at(width, height, full):
         x.mousemove(5, 5)
         x.key("Return")
         first = wait_for_play(x, layout)
-        shot, centre = walk_left_to_the_wall(x, layout, name, first)
-        if full and centre is not None:
+        shot, center = walk_left_to_the_wall(x, layout, name, first)
+        if full and center is not None:
             pause_and_resume(x, layout, width, height, shot)
             cheat_then_play_again(x, game, layout, width, height, first)
         else:

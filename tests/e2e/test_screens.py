@@ -1,4 +1,4 @@
-"""The screens' buttons under a real mouse: hover colours and Quit on the menu,
+"""The screens' buttons under a real mouse: hover colors and Quit on the menu,
 Resume and Quit to Menu on the pause screen, Play Again and Quit to Menu on
 the victory screen reached by the typed phrase."""
 
@@ -18,15 +18,15 @@ CHEAT = "we_adore_moth"
 AWAY = (5, 5)  # a spot no button covers on any screen
 PAUSE_ALPHA = 150
 
-# Button centres (WIDTH div 2, HEIGHT div 2 + dy), and boxes that hold each
+# Button centers (WIDTH div 2, HEIGHT div 2 + dy), and boxes that hold each
 # label whatever the font's exact metrics.
 START, QUIT = (CX, HEIGHT // 2 - 20), (CX, HEIGHT // 2 + 60)
 RESUME, PAUSE_TO_MENU = (CX, HEIGHT // 2), (CX, HEIGHT // 2 + 80)
 PLAY_AGAIN, VICTORY_TO_MENU = (CX, HEIGHT // 2 + 100), (CX, HEIGHT // 2 + 160)
 
 
-def label_box(centre, half_width):
-    return centre[0] - half_width, centre[1] - 25, 2 * half_width, 50
+def label_box(center, half_width):
+    return center[0] - half_width, center[1] - 25, 2 * half_width, 50
 
 
 START_BOX, QUIT_BOX = label_box(START, 160), label_box(QUIT, 100)
@@ -74,7 +74,7 @@ def in_victory(shot):
     return shot.count(h.YELLOW, *HEADLINE) > 5000
 
 
-def label_colours(shot, box):
+def label_colors(shot, box):
     """Exact label pixels in the box: (WHITE, YELLOW, RED)."""
     return shot.count(h.WHITE, *box), shot.count(h.YELLOW, *box), shot.count(h.RED, *box)
 
@@ -87,8 +87,8 @@ def started(x, game, name):
 
 
 def nothing_hovered(shot):
-    """Both menu labels in their normal colour: the game has seen the pointer move away."""
-    return not any(label_colours(shot, box)[1:] != (0, 0) for box in (START_BOX, QUIT_BOX))
+    """Both menu labels in their normal color: the game has seen the pointer move away."""
+    return not any(label_colors(shot, box)[1:] != (0, 0) for box in (START_BOX, QUIT_BOX))
 
 
 def menu_hover_and_quit():
@@ -97,24 +97,24 @@ def menu_hover_and_quit():
         if not started(x, game, name):
             return
         check_menu(x, "menu: the stretched bg.jpg shows")
-        # The pointer starts at the screen's centre, over "Start Game".
+        # The pointer starts at the screen's center, over "Start Game".
         shot = x.screenshot_when(nothing_hovered)
-        start_white, _, _ = label_colours(shot, START_BOX)
-        quit_white, _, _ = label_colours(shot, QUIT_BOX)
+        start_white, _, _ = label_colors(shot, START_BOX)
+        quit_white, _, _ = label_colors(shot, QUIT_BOX)
         checks.check(start_white > 500 and quit_white > 300, "menu: both labels are white with the mouse away",
                      f"{start_white} and {quit_white} WHITE pixels")
 
         x.mousemove(*START)
-        shot = x.screenshot_when(lambda s: label_colours(s, START_BOX)[1] > 0)
-        checks.equal(label_colours(shot, START_BOX), (0, start_white, 0),
+        shot = x.screenshot_when(lambda s: label_colors(s, START_BOX)[1] > 0)
+        checks.equal(label_colors(shot, START_BOX), (0, start_white, 0),
                      f"menu: the mouse at {START} turns \"Start Game\" YELLOW, pixel for pixel")
-        checks.equal(label_colours(shot, QUIT_BOX), (quit_white, 0, 0), "menu: \"Quit\" stays white meanwhile")
+        checks.equal(label_colors(shot, QUIT_BOX), (quit_white, 0, 0), "menu: \"Quit\" stays white meanwhile")
 
         x.mousemove(*QUIT)
-        shot = x.screenshot_when(lambda s: label_colours(s, QUIT_BOX)[2] > 0)
-        checks.equal(label_colours(shot, QUIT_BOX), (0, 0, quit_white),
+        shot = x.screenshot_when(lambda s: label_colors(s, QUIT_BOX)[2] > 0)
+        checks.equal(label_colors(shot, QUIT_BOX), (0, 0, quit_white),
                      f"menu: the mouse at {QUIT} turns \"Quit\" RED")
-        checks.equal(label_colours(shot, START_BOX), (start_white, 0, 0), "menu: \"Start Game\" is white again")
+        checks.equal(label_colors(shot, START_BOX), (start_white, 0, 0), "menu: \"Start Game\" is white again")
 
         checks.check(game.running(), "menu: hovering runs nothing")
         x.click(*QUIT)
@@ -153,7 +153,7 @@ def victory_buttons():
         x.click(*PLAY_AGAIN)
         shot = x.screenshot_when(in_play)
         checks.check(in_play(shot), f"victory: a click on \"Play Again\" at {PLAY_AGAIN} starts play")
-        checks.colour(shot, *LAYOUT.centre(1, 1), h.PINK, "victory: the new game has the small cheesecake of (1, 1)")
+        checks.color(shot, *LAYOUT.center(1, 1), h.PINK, "victory: the new game has the small cheesecake of (1, 1)")
         x.type(CHEAT)
         checks.check(in_victory(x.screenshot_when(in_victory)), "victory: the phrase typed in play wins again")
         x.click(*VICTORY_TO_MENU)

@@ -30,7 +30,7 @@ FAIL_WITHIN = 5.0       # seconds for the game to give up on a missing server
 
 
 def in_play(shot):
-    return shot.pixel(*LAYOUT.origin(0, 0)) == h.WALL and shot.pixel(*LAYOUT.centre(14, 18)) == h.LILAC
+    return shot.pixel(*LAYOUT.origin(0, 0)) == h.WALL and shot.pixel(*LAYOUT.center(14, 18)) == h.LILAC
 
 
 def plays_through(pulse, x, user):

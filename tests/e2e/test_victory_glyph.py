@@ -12,7 +12,7 @@ checks = h.Checks()
 WIDTH, HEIGHT = 1920, 1080
 CHEAT = "we_adore_moth"
 HEADLINE = (WIDTH // 2 - 400, HEIGHT // 3 - 40, 800, 80)
-# The message is centred on HEIGHT div 3 + 70; its letters stand 29 rows tall.
+# The message is centered on HEIGHT div 3 + 70; its letters stand 29 rows tall.
 BAND = (HEIGHT // 3 + 70 - 30, HEIGHT // 3 + 70 + 30)
 # Letters of a word lie closer together than this; words and the cake farther apart.
 WORD_GAP = 8
@@ -83,8 +83,8 @@ with h.game_on_screen(binary, assets, WIDTH, HEIGHT, audio="dummy") as (x, game)
             checks.check(inside >= 30, "the last glyph is drawn inside, not a hollow box", detail, (shot,))
             checks.check(abs(bottom - letters_bottom) <= 12, "the last glyph stands on the letters' baseline",
                          f"its bottom row {bottom}, the letters' {letters_bottom}", (shot,))
-            centre = (groups[0][0] + last_col) / 2
-            checks.check(abs(centre - WIDTH / 2) <= 2, "the line with the cake is centred across",
+            center = (groups[0][0] + last_col) / 2
+            checks.check(abs(center - WIDTH / 2) <= 2, "the line with the cake is centered across",
                          f"ink from {groups[0][0]} to {last_col}", (shot,))
         x.key("Escape")
         checks.equal(game.wait(), 0, "Escape quits with status 0")

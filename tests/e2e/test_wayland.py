@@ -47,7 +47,7 @@ def hovered(shot):
 
 
 def in_play(shot):
-    return shot.pixel(*LAYOUT.origin(0, 0)) == h.WALL and shot.pixel(*LAYOUT.centre(14, 18)) == h.LILAC
+    return shot.pixel(*LAYOUT.origin(0, 0)) == h.WALL and shot.pixel(*LAYOUT.center(14, 18)) == h.LILAC
 
 
 def x11_reference():
@@ -83,7 +83,7 @@ def her_column(shot):
 
     Only tiles 4 to 23 are searched: the mega cheesecakes' sprinkles are LILAC too.
     """
-    y = LAYOUT.centre(14, 18)[1]
+    y = LAYOUT.center(14, 18)[1]
     xs = [x for x in range(LAYOUT.origin(4, 18)[0], LAYOUT.origin(24, 18)[0]) if shot.pixel(x, y) == h.LILAC]
     return (xs[0] + xs[-1]) // 2 if xs else None
 
@@ -149,7 +149,7 @@ def play_on(scale, reference):
                      f"{name}: P pauses: the board dims under \"Paused\"", f"wall pixel {shot.pixel(*WALL_PIXEL)}")
         desk.click(*RESUME)
         shot = desk.screenshot_when(lambda s: s.pixel(*WALL_PIXEL) == h.WALL)
-        checks.colour(shot, *WALL_PIXEL, h.WALL, f"{name}: a left click on Resume plays on")
+        checks.color(shot, *WALL_PIXEL, h.WALL, f"{name}: a left click on Resume plays on")
 
         desk.mousemove(*AWAY)
         desk.type(CHEAT)

@@ -22,20 +22,20 @@ class ButtonTest : public GameTest {
 protected:
     int runs = 0;
 
-    Button make(const char* label, Point centre, Rgb hover = palette::YELLOW) {
-        return Button(label, game.big, centre, palette::WHITE, hover, [this] { ++runs; });
+    Button make(const char* label, Point center, Rgb hover = palette::YELLOW) {
+        return Button(label, game.big, center, palette::WHITE, hover, [this] { ++runs; });
     }
 
     // Every fully opaque pixel of the label, drawn over any background, shows
-    // the drawing colour exactly; returns how many there are.
-    int opaque_pixels_in(const Button& b, Rgb colour) {
+    // the drawing color exactly; returns how many there are.
+    int opaque_pixels_in(const Button& b, Rgb color) {
         int count = 0;
         for (int y = 0; y < b.render_text.height(); ++y) {
             for (int x = 0; x < b.render_text.width(); ++x) {
                 if (b.render_text.at(x, y).a != 255) continue;
                 ++count;
                 const Rgba got = game.screen.at(b.rect.x + x, b.rect.y + y);
-                if (got != Rgba(colour)) {
+                if (got != Rgba(color)) {
                     ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(got.r) << "," << int(got.g) << ","
                                   << int(got.b);
                     return count;
@@ -46,10 +46,10 @@ protected:
     }
 };
 
-TEST_F(ButtonTest, RectIsTheLabelSizeCentredWithDivRoundingDown) {
+TEST_F(ButtonTest, RectIsTheLabelSizeCenteredWithDivRoundingDown) {
     struct Case {
         const char* label;
-        Point centre;
+        Point center;
     };
     const Case cases[] = {
         {"Start Game", {960, 520}}, {"Quit", {101, 77}},  {"i", {0, 0}},
@@ -57,18 +57,18 @@ TEST_F(ButtonTest, RectIsTheLabelSizeCentredWithDivRoundingDown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const Button b = make(c.label, c.centre);
+        const Button b = make(c.label, c.center);
         const Layer label = render_text(game.big, c.label, palette::WHITE);
         ASSERT_GT(label.width(), 0);
         EXPECT_EQ(b.rect.w, label.width());
         EXPECT_EQ(b.rect.h, label.height());
-        EXPECT_EQ(b.rect.x, int(c.centre.x) - floor_div(label.width(), 2));
-        EXPECT_EQ(b.rect.y, int(c.centre.y) - floor_div(label.height(), 2));
+        EXPECT_EQ(b.rect.x, int(c.center.x) - floor_div(label.width(), 2));
+        EXPECT_EQ(b.rect.y, int(c.center.y) - floor_div(label.height(), 2));
         EXPECT_EQ(b.text, c.label);
         EXPECT_EQ(b.font, &game.big);
         EXPECT_EQ(b.color, palette::WHITE);
         EXPECT_EQ(b.hover_color, palette::YELLOW);
-        // The stored image is the label in its normal colour.
+        // The stored image is the label in its normal color.
         ASSERT_EQ(b.render_text.width(), label.width());
         for (int y = 0; y < label.height(); ++y) {
             for (int x = 0; x < label.width(); ++x) ASSERT_EQ(b.render_text.at(x, y), label.at(x, y)) << x << "," << y;
@@ -103,7 +103,7 @@ TEST_F(ButtonTest, ClickRunsTheActionOnlyInsideTheHalfOpenRect) {
     }
 }
 
-TEST_F(ButtonTest, DrawsInTheHoverColourWhileTheMouseIsInside) {
+TEST_F(ButtonTest, DrawsInTheHoverColorWhileTheMouseIsInside) {
     const Button b = make("Start Game", {900, 300}, palette::RED);
     const Rect r = b.rect;
     const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;

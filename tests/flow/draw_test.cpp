@@ -32,15 +32,15 @@ protected:
     void away_from_buttons() { game.platform.set_mouse({5, 5}); }
 
     // How many fully opaque pixels the text has where it was placed with its
-    // top-left corner at (x, y); each must show its colour exactly.
-    int opaque_pixels_at(const Layer& text, int x, int y, Rgb colour) {
+    // top-left corner at (x, y); each must show its color exactly.
+    int opaque_pixels_at(const Layer& text, int x, int y, Rgb color) {
         int count = 0;
         for (int ty = 0; ty < text.height(); ++ty) {
             for (int tx = 0; tx < text.width(); ++tx) {
                 if (text.at(tx, ty).a != 255) continue;
                 ++count;
                 const Rgba got = at(x + tx, y + ty);
-                if (got != Rgba(colour)) {
+                if (got != Rgba(color)) {
                     ADD_FAILURE() << "text pixel " << tx << "," << ty << " is " << int(got.r) << "," << int(got.g)
                                   << "," << int(got.b);
                     return count;
@@ -49,8 +49,8 @@ protected:
         }
         return count;
     }
-    bool label_is(const Button& b, Rgb colour) {
-        return opaque_pixels_at(render_text(*b.font, b.text, colour), b.rect.x, b.rect.y, colour) > 0;
+    bool label_is(const Button& b, Rgb color) {
+        return opaque_pixels_at(render_text(*b.font, b.text, color), b.rect.x, b.rect.y, color) > 0;
     }
 };
 
@@ -98,13 +98,13 @@ TEST_F(Draw, PauseDimsLessThanGameOverAndVictoryNotAtAll) {
         game.state = c.state;
         game.confetti_parts.clear();
         game.draw();
-        for (auto [x, y, colour] : {std::tuple{WALL_X, WALL_Y, palette::WALL}, std::tuple{0, 0, palette::BG},
+        for (auto [x, y, color] : {std::tuple{WALL_X, WALL_Y, palette::WALL}, std::tuple{0, 0, palette::BG},
                                     std::tuple{1919, 1079, palette::BG}}) {
             const Rgba got = at(x, y);
             const double keep = (255.0 - c.alpha) / 255.0;
-            EXPECT_NEAR(got.r, colour.r * keep, 1.0) << x << "," << y;
-            EXPECT_NEAR(got.g, colour.g * keep, 1.0) << x << "," << y;
-            EXPECT_NEAR(got.b, colour.b * keep, 1.0) << x << "," << y;
+            EXPECT_NEAR(got.r, color.r * keep, 1.0) << x << "," << y;
+            EXPECT_NEAR(got.g, color.g * keep, 1.0) << x << "," << y;
+            EXPECT_NEAR(got.b, color.b * keep, 1.0) << x << "," << y;
         }
     }
     game.state = ScreenState::Pause;
@@ -124,7 +124,7 @@ TEST_F(Draw, VictoryLeavesUncoveredWallsUndimmedUnderTheConfetti) {
     game.spawn_confetti();
     game.draw();
     ASSERT_EQ(game.confetti_parts.size(), 200u);
-    // The centre pixels of the top wall row's tiles that no piece covers.
+    // The center pixels of the top wall row's tiles that no piece covers.
     int checked = 0;
     for (int tx = 0; tx < 28; ++tx) {
         const int x = 358 + tx * 43 + 21, y = 108 + 21;
@@ -144,7 +144,7 @@ struct TextCase {
     ScreenState state;
     const char* text;
     Font Game::*font;
-    Rgb colour;
+    Rgb color;
     int y;
 };
 
@@ -158,7 +158,7 @@ const TextCase TEXTS[] = {
      1080 / 3 + 70},
 };
 
-TEST_F(Draw, EachScreenShowsItsTextsCentredInTheirFontAndColour) {
+TEST_F(Draw, EachScreenShowsItsTextsCenteredInTheirFontAndColor) {
     start();
     away_from_buttons();
     for (const TextCase& c : TEXTS) {
@@ -166,13 +166,13 @@ TEST_F(Draw, EachScreenShowsItsTextsCentredInTheirFontAndColour) {
         game.state = c.state;
         if (c.state == ScreenState::Victory) game.spawn_confetti();  // texts lie over it
         game.draw();
-        const Layer text = render_text(game.*c.font, c.text, c.colour);
+        const Layer text = render_text(game.*c.font, c.text, c.color);
         const int x = 960 - floor_div(text.width(), 2), y = c.y - floor_div(text.height(), 2);
-        EXPECT_GT(opaque_pixels_at(text, x, y, c.colour), 0);
+        EXPECT_GT(opaque_pixels_at(text, x, y, c.color), 0);
     }
 }
 
-TEST_F(Draw, CreditAndSignatureArePinkLinesCentredAcross) {
+TEST_F(Draw, CreditAndSignatureArePinkLinesCenteredAcross) {
     struct Case {
         ScreenState state;
         int y;
@@ -291,7 +291,7 @@ TEST_F(Draw, OnlyTheVictoryScreenMovesTheConfetti) {
     }
 }
 
-TEST_F(Draw, ButtonUnderTheMouseShowsItsHoverColourInTheSameFrame) {
+TEST_F(Draw, ButtonUnderTheMouseShowsItsHoverColorInTheSameFrame) {
     struct Case {
         ScreenState state;
         const std::vector<Button> Game::*set;

@@ -52,10 +52,10 @@ Via via_of(const Game& game) {
     return Via::Nothing;
 }
 
-Point centre(const Button& b) { return {double(b.rect.x + b.rect.w / 2), double(b.rect.y + b.rect.h / 2)}; }
+Point center(const Button& b) { return {double(b.rect.x + b.rect.w / 2), double(b.rect.y + b.rect.h / 2)}; }
 
 Event click_on(const Button& b, int button = 1) {
-    const Point p = centre(b);
+    const Point p = center(b);
     return Event::mouse_down(button, int(p.x), int(p.y));
 }
 
@@ -216,7 +216,7 @@ TEST_F(Events, LeftClickInPlayOrOnAnEmptySpotOnlyClicks) {
     // In play, the places of every other screen's buttons; elsewhere, a corner.
     std::vector<Case> cases;
     for (ScreenState s : {ScreenState::Menu, ScreenState::Pause, ScreenState::GameOver, ScreenState::Victory}) {
-        for (const Button& b : set_of(game, s)) cases.push_back({ScreenState::Play, centre(b)});
+        for (const Button& b : set_of(game, s)) cases.push_back({ScreenState::Play, center(b)});
         cases.push_back({s, {10, 10}});
         cases.push_back({s, {1910, 1070}});
     }
@@ -279,7 +279,7 @@ TEST_F(Events, ButtonsAnswerOnlyInTheirOwnState) {
         SCOPED_TRACE(testing::Message() << name(c.state) << " over a button of " << name(c.set));
         const Button& b = set_of(game, c.set)[c.index];
         bool overlaps = false;
-        for (const Button& own : set_of(game, c.state)) overlaps = overlaps || own.rect.contains(centre(b));
+        for (const Button& own : set_of(game, c.state)) overlaps = overlaps || own.rect.contains(center(b));
         ASSERT_FALSE(overlaps);
         game.state = c.state;
         mark();

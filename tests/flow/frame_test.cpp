@@ -203,7 +203,7 @@ TEST_F(Composition, PauseAndGameOverDimTheWholePlayViewThenTitleThenButtons) {
         ScreenState state;
         int alpha;
         const char* title;
-        Rgb colour;
+        Rgb color;
     };
     const Case cases[] = {
         {ScreenState::Pause, 150, "Paused", palette::WHITE},
@@ -224,7 +224,7 @@ TEST_F(Composition, PauseAndGameOverDimTheWholePlayViewThenTitleThenButtons) {
 
         play_view(rng);
         dim(game.screen, c.alpha);
-        draw_text_centred(game.screen, game.huge, c.title, c.colour, 960, 540 - 80);
+        draw_text_centered(game.screen, game.huge, c.title, c.color, 960, 540 - 80);
         buttons(set, mouse);
         EXPECT_TRUE(pixels() == drawn);
     }
@@ -244,8 +244,8 @@ TEST_F(Composition, VictoryStepsAndDrawsTheConfettiThenTextsThenButtons) {
     play_view(rng);
     update_confetti(parts, 1.0 / FPS);
     draw_confetti(game.screen, parts);
-    draw_text_centred(game.screen, game.huge, "Happy Birthday Wenlie!", palette::YELLOW, 960, 360);
-    draw_text_centred(game.screen, game.big, "Mavrin collected all the cheesecakes \U0001F382", palette::WHITE, 960,
+    draw_text_centered(game.screen, game.huge, "Happy Birthday Wenlie!", palette::YELLOW, 960, 360);
+    draw_text_centered(game.screen, game.big, "Mavrin collected all the cheesecakes \U0001F382", palette::WHITE, 960,
                       430);
     buttons(game.victory_buttons, mouse);
     // The signature's wording is free; every row away from it must match.
@@ -266,8 +266,8 @@ TEST_F(Composition, MenuIsItsPictureTextsAndButtonsOnly) {
     const std::vector<std::uint32_t> drawn = pixels();
 
     copy(game.screen, game.menu_bg, 0, 0);
-    draw_text_centred(game.screen, game.huge, "Plumtide", palette::WHITE, 960, 360);
-    draw_text_centred(game.screen, game.big, "Maze Edition - Fullscreen", palette::LILAC, 960, 430);
+    draw_text_centered(game.screen, game.huge, "Plumtide", palette::WHITE, 960, 360);
+    draw_text_centered(game.screen, game.big, "Maze Edition - Fullscreen", palette::LILAC, 960, 430);
     buttons(game.menu_buttons, mouse);
     // The credit's wording is free; every row away from it must match.
     const Layer line = render_text(game.font, "Xg", palette::PINK);

@@ -14,7 +14,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Vec kGhostCentre{14.5, 10.5};
+constexpr Vec kGhostCenter{14.5, 10.5};
 constexpr Vec kStart{14.5, 18.5};
 constexpr double kFrame = 0.016;
 
@@ -30,7 +30,7 @@ FullBoard full_board() {
 
 // A game in the middle of things, with every field the resets may touch set
 // to a value of its own. The red ghost touches the heroine; nothing stands on
-// a tile centre, so an update without time passing moves and turns nothing.
+// a tile center, so an update without time passing moves and turns nothing.
 void dirty(Game& g, GhostMode red_mode, ScreenState state) {
     g.start_game();
     const FullBoard full = full_board();
@@ -83,8 +83,8 @@ void heroine_to_start(Scene& e) {
     e.heroine.tile = START_TILE;
 }
 
-void ghost_to_centre(GhostView& g) {
-    g.pos = kGhostCentre;
+void ghost_to_center(GhostView& g) {
+    g.pos = kGhostCenter;
     g.tile = GHOST_CENTER;
     g.state = GhostMode::Scatter;
 }
@@ -142,7 +142,7 @@ const ResetCase kResets[] = {
          e.heroine.powered = false;
          e.heroine.power_timer = 0;
          e.heroine.anim_timer = 0;
-         for (GhostView& g : e.ghosts) ghost_to_centre(g);
+         for (GhostView& g : e.ghosts) ghost_to_center(g);
          e.grid = make_maze(COLS, ROWS);
          const FullBoard full = full_board();
          e.pellets = full.small;
@@ -153,12 +153,12 @@ const ResetCase kResets[] = {
      [](Scene& e) {
          heroine_to_start(e);
          e.heroine.lives -= 1;
-         for (GhostView& g : e.ghosts) ghost_to_centre(g);
+         for (GhostView& g : e.ghosts) ghost_to_center(g);
      }},
     {"frightened ghost caught", GhostMode::Frightened, ScreenState::Play, [](Game& g) { g.update(0.0); },
      [](Scene& e) {
          e.heroine.score += 200;
-         ghost_to_centre(e.ghosts[0]);
+         ghost_to_center(e.ghosts[0]);
      }},
 };
 
@@ -315,7 +315,7 @@ TEST(ResetSnapshot, CheatThenAVictoryButtonTakesTheFullBoard) {
         EXPECT_TRUE(*g.initial_pellets == full.small);
         EXPECT_TRUE(*g.initial_power_pellets == full.mega);
         EXPECT_TRUE(g.pellets == full.small);
-        for (const Ghost& gh : g.ghosts) EXPECT_EQ(show(gh.pos), show(kGhostCentre)) << name(gh.name);
+        for (const Ghost& gh : g.ghosts) EXPECT_EQ(show(gh.pos), show(kGhostCenter)) << name(gh.name);
     }
 }
 

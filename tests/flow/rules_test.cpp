@@ -22,9 +22,9 @@ using namespace platform;
 namespace {
 
 constexpr double kFrame = 0.016;
-constexpr Vec kGhostCentre{14.5, 10.5};
+constexpr Vec kGhostCenter{14.5, 10.5};
 constexpr Vec kStart{14.5, 18.5};
-// A corridor tile with a small cheesecake, far from the ghost centre and the start.
+// A corridor tile with a small cheesecake, far from the ghost center and the start.
 constexpr Tile kHer{8, 15};
 
 // The pockets: open cells of the maze that no walk from her start tile
@@ -129,7 +129,7 @@ TEST_F(RulesTest, SecondMegaRestartsEverySpellAndThePowerAtEight) {
     park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Frightened);
     game.update(kFrame);
     ASSERT_STREQ(name(game.ghosts[0].state), "scatter");
-    ASSERT_EQ(show(game.ghosts[0].pos), show(kGhostCentre));
+    ASSERT_EQ(show(game.ghosts[0].pos), show(kGhostCenter));
     game.ghosts[1].state = GhostMode::Chase;
     for (std::size_t i = 2; i < 4; ++i) ASSERT_LT(game.ghosts[i].frightened_timer, FRIGHTENED_TIME - 1.0);
     ASSERT_LT(game.player.power_timer, FRIGHTENED_TIME - 1.0);
@@ -296,11 +296,11 @@ TEST_F(RulesTest, ContactPassSettlesEveryGhostInListOrder) {
         for (std::size_t i = 0; i < 4; ++i) {
             const Ghost& g = game.ghosts[i];
             SCOPED_TRACE(name(g.name));
-            // Only a reset leaves a ghost on the exact centre after its move.
+            // Only a reset leaves a ghost on the exact center after its move.
             const bool caught = c.on_her[i] == F && c.frightened_left > kFrame && !c.sent_back;
-            const bool at_centre = c.sent_back || caught || (c.on_her[i] == C && c.under_her == 'O');
-            EXPECT_EQ(show(g.pos) == show(kGhostCentre), at_centre) << show(g.pos);
-            if (at_centre) {
+            const bool at_center = c.sent_back || caught || (c.on_her[i] == C && c.under_her == 'O');
+            EXPECT_EQ(show(g.pos) == show(kGhostCenter), at_center) << show(g.pos);
+            if (at_center) {
                 EXPECT_EQ(show(g.tile), show(GHOST_CENTER));
                 EXPECT_STREQ(name(g.state), "scatter");
             }
@@ -321,7 +321,7 @@ TEST_F(RulesTest, ContactNeedsAStraightLineDistanceBelowHalfATile) {
         game.start_game();
         park_heroine(game, {8.5, 15.5});
         game.pellets.erase(kHer);
-        // Off every tile centre and with no time passing, nothing moves.
+        // Off every tile center and with no time passing, nothing moves.
         park_ghost(game.ghosts[0], {8.5 + c.offset.x, 15.5 + c.offset.y}, {1, 0}, GhostMode::Chase);
         game.update(0.0);
         EXPECT_EQ(game.player.lives, c.touches ? LIVES - 1 : LIVES);

@@ -29,7 +29,7 @@ constexpr Size SIZES[] = {{640, 480},   {1000, 1000}, {1080, 1920}, {1280, 720},
 struct Label {
     std::string what;
     Rect rect;
-    Layer image;  // as drawn, in its normal colour
+    Layer image;  // as drawn, in its normal color
 };
 
 bool intersect(const Rect& a, const Rect& b) {
@@ -63,7 +63,7 @@ std::vector<Label> labels(const Game& g, const ScreenSet& s) {
 }
 
 // Whether every fully opaque pixel of the label shows on the screen at its
-// rectangle in the label's colour.
+// rectangle in the label's color.
 bool drawn_at(const Game& g, const Label& l) {
     int opaque = 0;
     for (int y = 0; y < l.image.height(); ++y) {

@@ -24,12 +24,12 @@ inline void PrintTo(GhostName n, std::ostream* os) { *os << name(n); }
 inline void PrintTo(Personality p, std::ostream* os) { *os << name(p); }
 }  // namespace ghosts
 
-// Puts every ghost back on the ghost centre as a level reset does.
+// Puts every ghost back on the ghost center as a level reset does.
 inline void reset_like_level(std::vector<Ghost>& ghosts) {
     for (Ghost& g : ghosts) g.reset();
 }
 
-// Stands a ghost on the centre of a tile, facing dir, in a mode.
+// Stands a ghost on the center of a tile, facing dir, in a mode.
 inline void place(Ghost& g, Vec pos, Vec dir, GhostMode state) {
     g.pos = pos;
     g.tile = tile_of(pos);
@@ -47,4 +47,4 @@ inline Player heroine(Tile t, Vec dir = {0, 0}) {
 }
 
 // How far a position moved in one update along the one axis it moves on.
-inline double travelled(Vec before, Vec after) { return std::abs(after.x - before.x) + std::abs(after.y - before.y); }
+inline double traveled(Vec before, Vec after) { return std::abs(after.x - before.x) + std::abs(after.y - before.y); }

@@ -141,17 +141,17 @@ TEST(GhostSteering, FrightenedGhostTurnsOnlyTowardOpenNeighbors) {
         std::vector<Vec> allowed;
     };
     const Case cases[] = {
-        {"crossing at the ghost centre", {14.5, 10.5}, {0, -1}, {{0, -1}, {-1, 0}, {1, 0}, {0, 1}}},
+        {"crossing at the ghost center", {14.5, 10.5}, {0, -1}, {{0, -1}, {-1, 0}, {1, 0}, {0, 1}}},
         {"corner (1, 1)", {1.5, 1.5}, {0, -1}, {{1, 0}, {0, 1}}},
         {"corridor on row 15", {12.5, 15.5}, {1, 0}, {{-1, 0}, {1, 0}}},
         {"border wall (0, 1)", {0.5, 1.5}, {-1, 0}, {{1, 0}}},
         {"wall (4, 5) between corridor and pocket", {4.5, 5.5}, {0, 1}, {{-1, 0}, {1, 0}}},
-        // No open neighbour: the direction stays.
+        // No open neighbor: the direction stays.
         {"wall corner (0, 0)", {0.5, 0.5}, {0, -1}, {{0, -1}}},
         {"just right of the grid", {28.5, 1.5}, {1, 0}, {{1, 0}}},
         {"far right of the grid", {30.5, 5.5}, {0, 1}, {{0, 1}}},
         {"just below the grid", {5.5, 21.5}, {0, 1}, {{0, 1}}},
-        // Left of the grid no centre is ever met, so nothing is decided.
+        // Left of the grid no center is ever met, so nothing is decided.
         {"left of the grid", {-1.5, 5.5}, {-1, 0}, {{-1, 0}}},
         {"above the grid", {5.5, -0.5}, {0, -1}, {{0, -1}}},
     };
@@ -168,7 +168,7 @@ TEST(GhostSteering, FrightenedGhostTurnsOnlyTowardOpenNeighbors) {
             const auto it = std::find(c.allowed.begin(), c.allowed.end(), g.dir);
             ASSERT_NE(it, c.allowed.end()) << "seed " << seed << " chose (" << g.dir.x << ", " << g.dir.y << ")";
             seen[static_cast<std::size_t>(it - c.allowed.begin())] = true;
-            ASSERT_NEAR(travelled(c.pos, g.pos), 3.0 / 60, 1e-12);
+            ASSERT_NEAR(traveled(c.pos, g.pos), 3.0 / 60, 1e-12);
             ASSERT_EQ(g.tile, tile_of(g.pos));
         }
         for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i]) << "choice " << i << " never made";
@@ -196,11 +196,11 @@ TEST(GhostSteering, FrightenedChoiceIsUniformOverOpenNeighbors) {
         chi2 += d * d / expected;
     }
     // Three degrees of freedom: 16.3 is the 0.1 % tail; a fixed preference
-    // for any one neighbour gives hundreds.
+    // for any one neighbor gives hundreds.
     EXPECT_LT(chi2, 25.0) << counts[0] << " " << counts[1] << " " << counts[2] << " " << counts[3];
 }
 
-TEST(GhostSteering, CentreWindowIsStrictlyWithinATenthOfATile) {
+TEST(GhostSteering, CenterWindowIsStrictlyWithinATenthOfATile) {
     const Grid grid = make_maze(COLS, ROWS);
     // Red chasing her on (12, 15) from (10, 15) turns right when it decides.
     struct Case {

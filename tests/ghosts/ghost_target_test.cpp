@@ -153,7 +153,7 @@ TEST(GhostTarget, CyanUsesTheFirstGhostNamedRed) {
 
 TEST(GhostTarget, CyanWithoutARedGhostTargetsHerTile) {
     std::vector<Ghost> ghosts = make_ghosts();
-    // The name decides, not the personality or the colour.
+    // The name decides, not the personality or the color.
     ghosts[0].name = GhostName::Orange;
     ghosts[2].state = GhostMode::Chase;
     EXPECT_EQ(ghosts[2].target(heroine({10, 15}), ghosts), (Tile{10, 15}));
@@ -166,7 +166,7 @@ TEST(GhostTarget, RedPersonalityTargetsHerTileWhateverTheName) {
     EXPECT_EQ(g.target(heroine({10, 15}, {1, 0}), std::span<const Ghost>{}), (Tile{10, 15}));
 }
 
-// At a tile centre the target decides the direction: the first step of the
+// At a tile center the target decides the direction: the first step of the
 // path when there is one, the old direction when the path is empty.
 TEST(GhostSteering, TargetCasesDecideOrKeepTheDirection) {
     const Grid grid = make_maze(COLS, ROWS);

@@ -52,7 +52,7 @@ TEST(GhostTimers, ScheduleFromALevelResetAtSixteenMilliseconds) {
     };
     const Block blocks[] = {
         {1, 437, GhostMode::Scatter, GhostMode::Scatter},
-        // The global flip in update 438 is cancelled by each ghost's own.
+        // The global flip in update 438 is canceled by each ghost's own.
         {438, 875, GhostMode::Chase, GhostMode::Scatter},
         {876, 1313, GhostMode::Scatter, GhostMode::Chase},
         {1314, 1751, GhostMode::Chase, GhostMode::Scatter},
@@ -97,7 +97,7 @@ TEST(GhostTimers, OwnTimerRunsDuringASpellAndFlipsRightAfterIt) {
             for (std::size_t i = 0; i < game.ghosts.size(); ++i) {
                 const Ghost& g = game.ghosts[i];
                 ASSERT_EQ(g.state, s.mode) << name(g.name) << " in update " << game.updates;
-                ASSERT_NEAR(travelled(before[i], g.pos), speed * FRAME_16MS, 1e-9)
+                ASSERT_NEAR(traveled(before[i], g.pos), speed * FRAME_16MS, 1e-9)
                     << name(g.name) << " in update " << game.updates;
             }
         }

@@ -286,7 +286,7 @@ def check_game_starts(checks):
             checks.equal(os.readlink(f"/proc/{pid}/cwd"), DATA_DIR, "the game runs in its data folder")
             shot = x.screenshot_when(lambda s: menu_matches(s, background))
             for px, py in menu_samples():
-                checks.colour(shot, px, py, h.stretched_pixel(background, px, py, WIDTH, HEIGHT),
+                checks.color(shot, px, py, h.stretched_pixel(background, px, py, WIDTH, HEIGHT),
                               "the menu shows the stretched background", tolerance=2)
             x.key("Escape")
             checks.equal(game.wait(), 0, "Escape quits with status 0 through the command")
@@ -333,7 +333,7 @@ def check_removed(checks, had_icon_cache):
 
 
 def check_prefix(build, source, checks):
-    """cmake --install honours another prefix and DESTDIR, and what it installs needs nothing of the tree."""
+    """cmake --install honors another prefix and DESTDIR, and what it installs needs nothing of the tree."""
     prefix = "/opt/plumtide-elsewhere"
     stage = tempfile.mkdtemp(prefix="plumtide-stage-")
     try:

@@ -116,7 +116,7 @@ TEST(FillCircle, SmallRadiusFootprints) {
     }
 }
 
-TEST(FillCircle, CentreRoundsToAPixel) {
+TEST(FillCircle, CenterRoundsToAPixel) {
     PixelGrid g(4, 3);
     fill_circle(g.canvas, kInk, 1.5, 0.6, 1);
     EXPECT_EQ(g.picture(kInkRgb), rows({".###", ".###", ".###"}));
@@ -158,7 +158,7 @@ TEST(FillEllipse, Footprints) {
 }
 
 // For many sizes: nothing outside the rounded rectangle, and exactly the
-// pixels whose centres lie inside the inscribed ellipse.
+// pixels whose centers lie inside the inscribed ellipse.
 TEST(FillEllipse, InscribedNeverLeavesItsRectangle) {
     for (int w = 1; w <= 13; ++w) {
         for (int h = 1; h <= 11; ++h) {
@@ -180,7 +180,7 @@ TEST(FillEllipse, InscribedNeverLeavesItsRectangle) {
     }
 }
 
-// Even-odd point in polygon, for pixel centres that never lie on an edge.
+// Even-odd point in polygon, for pixel centers that never lie on an edge.
 bool inside(std::span<const Point> poly, double px, double py) {
     bool in = false;
     for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
@@ -202,7 +202,7 @@ TEST(FillPolygon, MatchesEvenOddRuleWhenClipped) {
     const std::vector<std::vector<Point>> polys = {
         {{-3.3, -2.2}, {7.7, 1.1}, {1.2, 9.6}},                                  // off the top left
         {{4.1, 2.2}, {14.3, 3.9}, {9.2, 12.7}},                                   // off the right and bottom
-        {{5.1, 0.2}, {7.3, 7.7}, {0.6, 2.8}, {9.4, 2.7}, {2.9, 7.6}},             // pentagram: hollow centre
+        {{5.1, 0.2}, {7.3, 7.7}, {0.6, 2.8}, {9.4, 2.7}, {2.9, 7.6}},             // pentagram: hollow center
         {{1.1, 1.2}, {8.6, 1.3}, {8.7, 6.6}, {4.8, 3.3}, {1.3, 6.7}},             // concave
     };
     for (std::size_t k = 0; k < polys.size(); ++k) {
@@ -217,7 +217,7 @@ TEST(FillPolygon, MatchesEvenOddRuleWhenClipped) {
     }
 }
 
-TEST(FillPolygon, PentagramCentreIsAHole) {
+TEST(FillPolygon, PentagramCenterIsAHole) {
     const std::array<Point, 5> star{{{5.1, 0.2}, {7.3, 7.7}, {0.6, 2.8}, {9.4, 2.7}, {2.9, 7.6}}};
     PixelGrid g(10, 8);
     fill_polygon(g.canvas, kInk, star);

@@ -52,7 +52,7 @@ TEST(ImageStretched, TakesTheNearestSourcePixel) {
 }
 
 // SDL steps through the source in 16.16 fixed point, which truncates: where a
-// destination centre maps exactly onto a source pixel edge it picks the pixel
+// destination center maps exactly onto a source pixel edge it picks the pixel
 // before. Everywhere else the two agree.
 bool on_source_edge(int i, int from, int to) { return (2LL * i + 1) * from % (2LL * to) == 0; }
 
@@ -129,7 +129,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 };
 
-TEST_F(ImageFiles, JpegRoundTripKeepsColours) {
+TEST_F(ImageFiles, JpegRoundTripKeepsColors) {
     // Four flat 16 × 16 blocks, aligned with the JPEG's 8 × 8 cells.
     const Rgb blocks[4] = {{230, 74, 74}, {80, 210, 230}, {255, 220, 110}, {18, 20, 24}};
     const fs::path ppm = dir / "blocks.ppm";

@@ -140,7 +140,7 @@ TEST(Add, KeepsTheDestinationAlpha) {
 
 // A uniform layer is composited by a separate constant path; it must give
 // exactly what the same layer gives once it has a pixel buffer.
-TEST(Composite, UniformLayerEqualsMaterialisedLayer) {
+TEST(Composite, UniformLayerEqualsMaterializedLayer) {
     const struct {
         double x, y;
         int w, h;
@@ -154,11 +154,11 @@ TEST(Composite, UniformLayerEqualsMaterialisedLayer) {
             for (const bool alpha : {false, true}) {
                 Layer uniform(c.w, c.h);
                 uniform.fill(c.color);
-                Layer materialised(c.w, c.h);
-                materialised.fill(c.color);
-                materialised.canvas();
+                Layer materialized(c.w, c.h);
+                materialized.fill(c.color);
+                materialized.canvas();
                 ASSERT_TRUE(uniform.uniform());
-                ASSERT_FALSE(materialised.uniform());
+                ASSERT_FALSE(materialized.uniform());
 
                 PixelGrid a(7, 5, alpha, 1), b(7, 5, alpha, 1);
                 for (int i = 0; i < 35; ++i) {
@@ -168,10 +168,10 @@ TEST(Composite, UniformLayerEqualsMaterialisedLayer) {
                 }
                 if (additive) {
                     add(a.canvas, uniform, c.x, c.y);
-                    add(b.canvas, materialised, c.x, c.y);
+                    add(b.canvas, materialized, c.x, c.y);
                 } else {
                     blend(a.canvas, uniform, c.x, c.y);
-                    blend(b.canvas, materialised, c.x, c.y);
+                    blend(b.canvas, materialized, c.x, c.y);
                 }
                 EXPECT_EQ(a.pixels, b.pixels) << c.x << "," << c.y << " add " << additive << " alpha " << alpha;
             }

@@ -48,7 +48,7 @@ TEST(RenderText, AntiAliasedInkOnTransparentBackground) {
             if (p.a == 0) {
                 ++clear;
             } else {
-                // Blended text varies only the alpha; the colour stays the ink.
+                // Blended text varies only the alpha; the color stays the ink.
                 EXPECT_EQ((Rgb{p.r, p.g, p.b}), kInk) << x << "," << y;
                 ++(p.a == 255 ? solid : partial);
             }

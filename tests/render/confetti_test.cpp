@@ -20,14 +20,14 @@ namespace {
 
 constexpr double DT = 1.0 / 60.0;
 
-ConfettiParticle piece(double x, double y, double vx, double vy, double life, Rgb colour = palette::PINK) {
+ConfettiParticle piece(double x, double y, double vx, double vy, double life, Rgb color = palette::PINK) {
     ConfettiParticle p;
     p.x = x;
     p.y = y;
     p.vx = vx;
     p.vy = vy;
     p.life = life;
-    p.color = colour;
+    p.color = color;
     return p;
 }
 
@@ -37,7 +37,7 @@ TEST(Confetti, SpawnThrowsTwoHundredPiecesOverTheUpperHalfOfTheMaze) {
     std::vector<ConfettiParticle> parts;
     spawn_confetti(parts, layout, rng);
     ASSERT_EQ(parts.size(), 200u);
-    const Rgb colours[] = {palette::PINK,   palette::LILAC,  palette::MINT,
+    const Rgb colors[] = {palette::PINK,   palette::LILAC,  palette::MINT,
                            palette::YELLOW, palette::ORANGE, palette::WHITE};
     for (const ConfettiParticle& p : parts) {
         EXPECT_GE(p.x, layout.offset_x);
@@ -50,7 +50,7 @@ TEST(Confetti, SpawnThrowsTwoHundredPiecesOverTheUpperHalfOfTheMaze) {
         EXPECT_LT(p.vy, 4.0);
         EXPECT_GE(p.life, 1.0);
         EXPECT_LT(p.life, 3.0);
-        EXPECT_NE(std::find(std::begin(colours), std::end(colours), p.color), std::end(colours));
+        EXPECT_NE(std::find(std::begin(colors), std::end(colors), p.color), std::end(colors));
     }
 }
 
@@ -60,7 +60,7 @@ TEST(Confetti, EachPieceTakesItsSixDrawsInOrder) {
     Random replay = rng;
     std::vector<ConfettiParticle> parts;
     spawn_confetti(parts, layout, rng);
-    const Rgb colours[] = {palette::PINK,   palette::LILAC,  palette::MINT,
+    const Rgb colors[] = {palette::PINK,   palette::LILAC,  palette::MINT,
                            palette::YELLOW, palette::ORANGE, palette::WHITE};
     for (const ConfettiParticle& p : parts) {
         EXPECT_EQ(p.x, replay.real(layout.offset_x, layout.offset_x + layout.maze_w));
@@ -68,7 +68,7 @@ TEST(Confetti, EachPieceTakesItsSixDrawsInOrder) {
         EXPECT_EQ(p.vx, replay.real(-3, 3));
         EXPECT_EQ(p.vy, replay.real(-1, 4));
         EXPECT_EQ(p.life, replay.real(1.0, 3.0));
-        EXPECT_EQ(p.color, colours[replay.index(6)]);
+        EXPECT_EQ(p.color, colors[replay.index(6)]);
     }
     EXPECT_EQ(rng.integer(0, 1 << 30), replay.integer(0, 1 << 30));
 }

@@ -22,7 +22,7 @@ namespace {
 constexpr Rgb EYE{255, 255, 255};
 constexpr Rgb PUPIL{0, 0, 255};
 
-Ghost ghost_at(Tile t, Rgb colour = palette::CYAN) { return Ghost(GhostName::Cyan, colour, t, {COLS - 1, ROWS - 1}, Personality::Cyan); }
+Ghost ghost_at(Tile t, Rgb color = palette::CYAN) { return Ghost(GhostName::Cyan, color, t, {COLS - 1, ROWS - 1}, Personality::Cyan); }
 
 enum class Part { Body, Eye, Pupil, Background };
 
@@ -46,7 +46,7 @@ void expect_probes(const Screen& s, Rgb body, Rgb background, const std::vector<
 }  // namespace
 
 TEST(GhostSprite, OnA1920By1080ScreenAtTileSize43) {
-    // Tile (14, 10): corner (960, 538), centre (981, 559), radius 19.
+    // Tile (14, 10): corner (960, 538), center (981, 559), radius 19.
     const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
     ASSERT_EQ(layout.tile_size, 43);
     ASSERT_EQ(layout.tile_to_pix(14, 10), std::make_pair(960, 538));
@@ -54,11 +54,11 @@ TEST(GhostSprite, OnA1920By1080ScreenAtTileSize43) {
     draw_ghost(s.canvas, ghost_at({14, 10}, palette::ORANGE), layout);
     expect_probes(s, palette::ORANGE, palette::FLOOR,
                   {
-                      {981, 550, Part::Body, "head centre"},
+                      {981, 550, Part::Body, "head center"},
                       {981, 531, Part::Body, "head top row"},
                       {981, 530, Part::Background, "above the head"},
-                      {962, 550, Part::Body, "head, left end of its centre row"},
-                      {1000, 550, Part::Body, "head, right end of its centre row"},
+                      {962, 550, Part::Body, "head, left end of its center row"},
+                      {1000, 550, Part::Body, "head, right end of its center row"},
                       {961, 550, Part::Background, "left of the head"},
                       {1001, 550, Part::Background, "right of the head"},
                       {962, 559, Part::Body, "body, top left"},
@@ -70,7 +70,7 @@ TEST(GhostSprite, OnA1920By1080ScreenAtTileSize43) {
                       {1000, 560, Part::Background, "right of the body, below the head"},
                       {981, 597, Part::Background, "below the body"},
                       {962, 597, Part::Background, "below the body"},
-                      {972, 553, Part::Pupil, "left pupil centre"},
+                      {972, 553, Part::Pupil, "left pupil center"},
                       {975, 553, Part::Pupil, "left pupil, radius 3"},
                       {972, 550, Part::Pupil, "left pupil, radius 3"},
                       {976, 553, Part::Eye, "left eye ring"},
@@ -81,7 +81,7 @@ TEST(GhostSprite, OnA1920By1080ScreenAtTileSize43) {
                       {965, 553, Part::Body, "left of the left eye"},
                       {972, 546, Part::Body, "above the left eye"},
                       {981, 553, Part::Body, "between the eyes"},
-                      {990, 553, Part::Pupil, "right pupil centre"},
+                      {990, 553, Part::Pupil, "right pupil center"},
                       {987, 553, Part::Pupil, "right pupil, radius 3"},
                       {986, 553, Part::Eye, "right eye ring"},
                       {996, 553, Part::Eye, "right eye, radius 6"},
@@ -91,16 +91,16 @@ TEST(GhostSprite, OnA1920By1080ScreenAtTileSize43) {
 }
 
 TEST(GhostSprite, SmallestTileSize) {
-    // Tile size 16: radius 6, head 3 above the centre, eyes of radius 2 at
+    // Tile size 16: radius 6, head 3 above the center, eyes of radius 2 at
     // 3 to either side and 2 above, pupils of radius 1.
     const Layout layout = Layout::fit(640, 480, COLS, ROWS);
     ASSERT_EQ(layout.tile_size, 16);
-    ASSERT_EQ(layout.tile_to_pix(14, 10), std::make_pair(320, 252));  // centre (328, 260)
+    ASSERT_EQ(layout.tile_to_pix(14, 10), std::make_pair(320, 252));  // center (328, 260)
     Screen s(640, 480, palette::BG, 16);
     draw_ghost(s.canvas, ghost_at({14, 10}, palette::RED), layout);
     expect_probes(s, palette::RED, palette::BG,
                   {
-                      {328, 257, Part::Body, "head centre"},
+                      {328, 257, Part::Body, "head center"},
                       {328, 251, Part::Body, "head top"},
                       {328, 250, Part::Background, "above the head"},
                       {322, 257, Part::Body, "head left end"},
@@ -187,10 +187,10 @@ TEST(GhostSprite, OutsideTheGridIsClippedAtTheScreenEdges) {
         int x, y;  // a pixel still on the screen that the sprite covers, or -1
     };
     const Case cases[] = {
-        {{-9, 10}, 5, 540},     // head centre (-8, 550): partly off the left edge
+        {{-9, 10}, 5, 540},     // head center (-8, 550): partly off the left edge
         {{14, 22}, 981, 1079},  // body from row 1075: partly off the bottom
-        {{14, -3}, 981, 0},     // centre row 0: the head is off the top edge
-        {{36, 10}, 1919, 540},  // head centre (1927, 550): partly off the right edge
+        {{14, -3}, 981, 0},     // center row 0: the head is off the top edge
+        {{36, 10}, 1919, 540},  // head center (1927, 550): partly off the right edge
         {{-1, -1}, 337, 88},    // outside the maze, still on the screen
         {{-30, 10}, -1, -1},    // wholly off the screen
         {{14, 40}, -1, -1},    {{60, -20}, -1, -1},

@@ -32,18 +32,18 @@ struct Board {
     Board() { fill_pellets(grid, pellets, power); }
 };
 
-bool is_sprinkle_only_colour(Rgb c) { return c == palette::WHITE || c == palette::HOT_PINK || c == palette::LILAC; }
+bool is_sprinkle_only_color(Rgb c) { return c == palette::WHITE || c == palette::HOT_PINK || c == palette::LILAC; }
 
 struct PixelCase {
     int x, y;
-    Rgb colour;
+    Rgb color;
     const char* what;
 };
 
 void expect_pixels(const Screen& s, const std::vector<PixelCase>& cases) {
     for (const PixelCase& c : cases) {
         Rgb got = s.at(c.x, c.y);
-        EXPECT_EQ(got, c.colour) << c.what << " at (" << c.x << ", " << c.y << "): got " << int(got.r) << ","
+        EXPECT_EQ(got, c.color) << c.what << " at (" << c.x << ", " << c.y << "): got " << int(got.r) << ","
                                  << int(got.g) << "," << int(got.b);
     }
 }
@@ -107,23 +107,23 @@ TEST(MazeView, SmallCheesecakeAtTileSize43HasNoSprinkles) {
     Screen s(1920, 1080);
     Random rng(7);
     draw_maze(s.canvas, b.grid, b.pellets, TileSet{}, b.layout, rng);
-    // Tile (1, 1): centre (422, 172), r = 6.
+    // Tile (1, 1): center (422, 172), r = 6.
     expect_pixels(s, {
                          {401, 151, palette::FLOOR, "floor corner"},
                          {443, 193, palette::FLOOR, "floor corner"},
                          {422, 178, palette::ORANGE, "base bottom row"},
                          {416, 172, palette::ORANGE, "base left edge"},
                          {422, 176, palette::YELLOW, "cake below the icing"},
-                         {422, 172, palette::PINK, "icing at the centre"},
+                         {422, 172, palette::PINK, "icing at the center"},
                          {422, 173, palette::PINK, "icing bottom row"},
-                         {422, 169, palette::RED, "cherry centre"},
+                         {422, 169, palette::RED, "cherry center"},
                          {422, 167, palette::RED, "cherry top"},
                          {416, 175, palette::BLACK, "shadow beside the base"},
                          {416, 176, palette::BLACK, "shadow beside the base"},
                          {422, 179, palette::FLOOR, "below the base"},
                      });
     for (int y = 151; y < 194; ++y)
-        for (int x = 401; x < 444; ++x) ASSERT_FALSE(is_sprinkle_only_colour(s.at(x, y))) << x << "," << y;
+        for (int x = 401; x < 444; ++x) ASSERT_FALSE(is_sprinkle_only_color(s.at(x, y))) << x << "," << y;
 }
 
 TEST(MazeView, SmallCheesecakesAtTileSize43DrawNothingFromTheRandomSource) {
@@ -140,7 +140,7 @@ TEST(MazeView, MegaCheesecakeAtTileSize43) {
     Screen s(1920, 1080);
     Random rng(3);
     draw_maze(s.canvas, b.grid, b.pellets, b.power, b.layout, rng);
-    // Tile (2, 2): centre (465, 215), r = 12; sprinkles may land anywhere in
+    // Tile (2, 2): center (465, 215), r = 12; sprinkles may land anywhere in
     // x 457..474, y 205..226, so the pixels below lie outside that box.
     expect_pixels(s, {
                          {465, 227, palette::ORANGE, "base bottom row"},
@@ -149,7 +149,7 @@ TEST(MazeView, MegaCheesecakeAtTileSize43) {
                          {455, 214, palette::YELLOW, "cake left of the icing"},
                          {475, 214, palette::YELLOW, "cake right of the icing"},
                          {456, 214, palette::PINK, "icing left edge"},
-                         {465, 209, palette::RED, "cherry centre"},
+                         {465, 209, palette::RED, "cherry center"},
                          {465, 207, palette::RED, "cherry top"},
                          {455, 225, palette::BLACK, "shadow below the base"},
                          {456, 225, palette::BLACK, "shadow below the base"},
@@ -168,17 +168,17 @@ TEST(MazeView, MegaSprinklesFollowTheDrawOrderAndLieOverTheIcing) {
     const int cx = 50, cy = 50, r = 12;
     draw_cheesecake(s.canvas, cx, cy, 43 * 0.6, true, rng);
 
-    const Rgb colours[5] = {palette::WHITE, palette::HOT_PINK, palette::LILAC, palette::ORANGE, palette::YELLOW};
+    const Rgb colors[5] = {palette::WHITE, palette::HOT_PINK, palette::LILAC, palette::ORANGE, palette::YELLOW};
     struct Sprinkle {
         int x, y;
-        Rgb colour;
+        Rgb color;
     };
     std::vector<Sprinkle> expected;
     for (int i = 0; i < 14; ++i) {
         const int sx = replay.integer(cx - r + 4, cx + r - 4);
         const int sy = replay.integer(cy - r + 2, cy + r - 4);
-        const Rgb colour = colours[replay.index(5)];
-        expected.push_back({sx, sy, colour});
+        const Rgb color = colors[replay.index(5)];
+        expected.push_back({sx, sy, color});
     }
     EXPECT_EQ(rng.integer(0, 1 << 30), replay.integer(0, 1 << 30)) << "exactly 14 × 3 draws";
 
@@ -192,7 +192,7 @@ TEST(MazeView, MegaSprinklesFollowTheDrawOrderAndLieOverTheIcing) {
                     covered =
                         x >= expected[j].x && x < expected[j].x + 2 && y >= expected[j].y && y < expected[j].y + 4;
                 if (!covered) {
-                    EXPECT_EQ(s.at(x, y), expected[i].colour) << "sprinkle " << i << " at " << x << "," << y;
+                    EXPECT_EQ(s.at(x, y), expected[i].color) << "sprinkle " << i << " at " << x << "," << y;
                 }
             }
         }
@@ -213,7 +213,7 @@ constexpr SprinkleCase SPRINKLE_TABLE[] = {
 };
 
 TEST(MazeView, SprinkleCountsFollowTheRadius) {
-    const Rgb colours[5] = {palette::WHITE, palette::HOT_PINK, palette::LILAC, palette::ORANGE, palette::YELLOW};
+    const Rgb colors[5] = {palette::WHITE, palette::HOT_PINK, palette::LILAC, palette::ORANGE, palette::YELLOW};
     for (const SprinkleCase& c : SPRINKLE_TABLE) {
         for (bool mega : {false, true}) {
             SCOPED_TRACE(testing::Message() << "tile_size " << c.tile_size << (mega ? " mega" : " small"));
@@ -228,7 +228,7 @@ TEST(MazeView, SprinkleCountsFollowTheRadius) {
             for (int i = 0; i < count; ++i) {
                 replay.integer(cx - r + 4, cx + r - 4);
                 replay.integer(cy - r + 2, cy + r - 4);
-                (void)colours[replay.index(5)];
+                (void)colors[replay.index(5)];
             }
             EXPECT_EQ(rng.integer(0, 1 << 30), replay.integer(0, 1 << 30)) << "expected " << count << " sprinkles";
             EXPECT_EQ(s.at(cx, cy + r), palette::ORANGE) << "base bottom row";
@@ -260,7 +260,7 @@ TEST(MazeView, FramesFromDifferentSeedsDifferOnlyInMegaSprinkles) {
     Random a(1), c(2);
     draw_maze(one.canvas, b.grid, b.pellets, b.power, b.layout, a);
     draw_maze(two.canvas, b.grid, b.pellets, b.power, b.layout, c);
-    // The sprinkle box of a mega cheesecake centred on (cx, cy) with r = 12.
+    // The sprinkle box of a mega cheesecake centered on (cx, cy) with r = 12.
     auto in_sprinkle_box = [&](int x, int y) {
         for (Tile t : {Tile{2, 2}, Tile{25, 2}, Tile{2, 18}, Tile{25, 18}}) {
             const int cx = 358 + t.x * 43 + 21, cy = 108 + t.y * 43 + 21;

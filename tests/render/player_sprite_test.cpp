@@ -27,7 +27,7 @@ constexpr Rgb POWER_PUPILS = palette::POWERED_PUPILS;
 constexpr Rgb POWER_NOSE = palette::POWERED_NOSE;
 
 // A 1920 × 1080 screen: tile size 43, head radius 18.
-// At (14.5, 18.5) her centre is the pixel (981, 903).
+// At (14.5, 18.5) her center is the pixel (981, 903).
 const Layout kLayout = Layout::fit(1920, 1080, COLS, ROWS);
 constexpr int PX = 981, PY = 903;
 
@@ -50,19 +50,19 @@ Screen drawn(const Player& p, Rgb background = palette::FLOOR, const Layout& lay
 }
 
 struct Probe {
-    int dx, dy;  // from her centre
-    Rgb colour;
+    int dx, dy;  // from her center
+    Rgb color;
     const char* what;
 };
 
 void expect_probes(const Screen& s, const std::vector<Probe>& probes) {
     for (const Probe& p : probes) {
         const Rgb got = s.at(PX + p.dx, PY + p.dy);
-        EXPECT_EQ(got, p.colour) << p.what << " at offset (" << p.dx << ", " << p.dy << "): got " << str(got);
+        EXPECT_EQ(got, p.color) << p.what << " at offset (" << p.dx << ", " << p.dy << "): got " << str(got);
     }
 }
 
-// The topmost row holding ear colour left of her centre, and right of it.
+// The topmost row holding ear color left of her center, and right of it.
 std::pair<int, int> ear_tops(const Screen& s, Rgb ears) {
     int left = 1 << 20, right = 1 << 20;
     for (int y = PY - 30; y < PY; ++y) {
@@ -94,9 +94,9 @@ TEST(PlayerSprite, NormalLookOnA1920By1080Screen) {
     ASSERT_EQ(kLayout.tile_to_pix(14.5, 18.5), std::make_pair(PX, PY));
     const Screen s = drawn(heroine(1.0, false));
     expect_probes(s, {
-                         {0, 0, palette::LILAC, "head centre"},
-                         {-18, 0, palette::LILAC, "head, left edge of the centre row"},
-                         {18, 0, palette::LILAC, "head, right edge of the centre row"},
+                         {0, 0, palette::LILAC, "head center"},
+                         {-18, 0, palette::LILAC, "head, left edge of the center row"},
+                         {18, 0, palette::LILAC, "head, right edge of the center row"},
                          {-19, 0, palette::FLOOR, "beside the head"},
                          {19, 0, palette::FLOOR, "beside the head"},
                          {0, -18, palette::LILAC, "head top"},
@@ -130,7 +130,7 @@ TEST(PlayerSprite, NormalLookOnA1920By1080Screen) {
 TEST(PlayerSprite, PoweredLookOnA1920By1080Screen) {
     const Screen s = drawn(heroine(1.0, true));
     expect_probes(s, {
-                         {0, 0, POWER_HEAD, "head centre"},
+                         {0, 0, POWER_HEAD, "head center"},
                          {-18, 0, POWER_HEAD, "head, left edge"},
                          {0, -18, POWER_HEAD, "head top"},
                          {-20, -12, POWER_EARS, "left ear"},
@@ -280,10 +280,10 @@ TEST(PlayerSprite, GlowAddsToWhateverLiesBeneath) {
     EXPECT_EQ(on_dark.at(PX, PY - 28), dark) << "outside the glow";
 }
 
-TEST(PlayerSprite, GlowIsADiscOfOneAndAHalfHeadRadiiRoundHerCentrePixel) {
+TEST(PlayerSprite, GlowIsADiscOfOneAndAHalfHeadRadiiRoundHerCenterPixel) {
     // On black the glow shows alone, as gold at alpha 120 added.
     const Rgb gold{120, 101, 0};
-    constexpr int C = 100;  // her centre pixel
+    constexpr int C = 100;  // her center pixel
     for (int r = 1; r <= 60; ++r) {
         SCOPED_TRACE("head radius " + std::to_string(r));
         Screen s(2 * C, 2 * C);
@@ -301,7 +301,7 @@ TEST(PlayerSprite, GlowIsADiscOfOneAndAHalfHeadRadiiRoundHerCentrePixel) {
                 const bool cut = r % 2 == 0 && (dx == reach || dy == reach);
                 const bool want = dx * dx + dy * dy <= limit && !cut;
                 if (lit(dx, dy) != want && ++wrong <= 3) ADD_FAILURE() << "pixel (" << dx << ", " << dy << ")";
-                if (want && s.at(C + dx, C + dy) != gold) ADD_FAILURE() << "colour at (" << dx << ", " << dy << ")";
+                if (want && s.at(C + dx, C + dy) != gold) ADD_FAILURE() << "color at (" << dx << ", " << dy << ")";
                 // Mirror images in both axes, wherever the even layer holds them.
                 if (std::abs(dx) < reach && std::abs(dy) < reach) {
                     EXPECT_EQ(lit(dx, dy), lit(-dx, dy)) << dx << "," << dy;
@@ -339,7 +339,7 @@ TEST(PlayerSprite, ShadowDarkensBelowTheHead) {
     const Rgb dimmed{137, 69, 34};
     struct Case {
         int dx, dy;
-        Rgb colour;
+        Rgb color;
         int tolerance;
     };
     const Case cases[] = {
@@ -350,9 +350,9 @@ TEST(PlayerSprite, ShadowDarkensBelowTheHead) {
     for (const Case& c : cases) {
         const Rgb got = s.at(PX + c.dx, PY + c.dy);
         SCOPED_TRACE("offset (" + std::to_string(c.dx) + ", " + std::to_string(c.dy) + "): got " + str(got));
-        EXPECT_NEAR(got.r, c.colour.r, c.tolerance);
-        EXPECT_NEAR(got.g, c.colour.g, c.tolerance);
-        EXPECT_NEAR(got.b, c.colour.b, c.tolerance);
+        EXPECT_NEAR(got.r, c.color.r, c.tolerance);
+        EXPECT_NEAR(got.g, c.color.g, c.tolerance);
+        EXPECT_NEAR(got.b, c.color.b, c.tolerance);
     }
 }
 
@@ -417,7 +417,7 @@ TEST(PlayerSprite, DrawingOffTheScreenIsClipped) {
     }
     // Half off the left edge, the visible half is still drawn.
     Player p = heroine(1.0, false);
-    p.pos = {-8.3, 10.5};  // centre pixel (1, 559)
+    p.pos = {-8.3, 10.5};  // center pixel (1, 559)
     const Screen s = drawn(p);
     EXPECT_EQ(s.at(0, 559), palette::LILAC);
     EXPECT_EQ(s.at(10, 559), palette::LILAC);

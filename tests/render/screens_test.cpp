@@ -77,7 +77,7 @@ TEST(Screens, HudTextJoinsTheThreeCountsWithTwoSpaceSeparators) {
     for (const HudCase& c : HUD_TABLE) EXPECT_EQ(hud_text(c.score, c.lives, c.pellets_left), c.text);
 }
 
-// Normal blending of black at alpha a over a grey 200 screen.
+// Normal blending of black at alpha a over a gray 200 screen.
 struct DimCase {
     int alpha;
     int expected;  // round(200 × (255 − a) / 255)
@@ -120,7 +120,7 @@ protected:
     Font font{"verdana", 22, false};
 };
 
-TEST_F(ScreensText, CentredTextHasItsBoxCentredOnThePoint) {
+TEST_F(ScreensText, CenteredTextHasItsBoxCenteredOnThePoint) {
     struct Case {
         const char* text;
         int x, y;
@@ -134,7 +134,7 @@ TEST_F(ScreensText, CentredTextHasItsBoxCentredOnThePoint) {
 
         Screen s(640, 480);
         fill(s.canvas, palette::BLACK);
-        draw_text_centred(s.canvas, font, c.text, palette::WHITE, c.x, c.y);
+        draw_text_centered(s.canvas, font, c.text, palette::WHITE, c.x, c.y);
         const std::optional<Box> drawn = changed_box(s, palette::BLACK);
         ASSERT_TRUE(drawn.has_value());
         const int left = c.x - image.width() / 2, top = c.y - image.height() / 2;

@@ -51,7 +51,7 @@ std::vector<int> steps_from(const Grid& grid, Tile from) {
     return steps;
 }
 
-// Every tile open, each a 4-neighbour of the one before, the first next to start.
+// Every tile open, each a 4-neighbor of the one before, the first next to start.
 bool is_walk(const std::vector<Tile>& path, Tile start, const Grid& grid) {
     Tile prev = start;
     for (Tile t : path) {
@@ -87,7 +87,7 @@ protected:
 
 }  // namespace
 
-TEST_F(AstarOnMaze, GhostCentreToEachCorner) {
+TEST_F(AstarOnMaze, GhostCenterToEachCorner) {
     struct Case {
         Tile goal;
         const std::vector<Tile>* expected;
@@ -158,7 +158,7 @@ TEST_F(AstarOnMaze, EmptyResults) {
     const Case cases[] = {
         {GHOST_CENTER, {6, 6}, 326},  // pocket: 308 tiles and 18 lowered costs
         {{6, 6}, {1, 1}, 9},          // out of pocket 1
-        {{30, 5}, {1, 1}, 1},         // outside the grid: no neighbours
+        {{30, 5}, {1, 1}, 1},         // outside the grid: no neighbors
         {GHOST_CENTER, {0, 0}, -1},   // wall goal
         {GHOST_CENTER, {14, 8}, -1},  // the lid
         {GHOST_CENTER, {-3, 25}, -1},
@@ -209,7 +209,7 @@ TEST(Astar, StartOutsideTheGridEntersLikeAnyStart) {
         {{-1, 2}, {2, 2}, {{0, 2}, {1, 2}, {2, 2}}},
         {{5, 0}, {4, 2}, {{4, 0}, {4, 1}, {4, 2}}},
         {{2, 5}, {2, 4}, {{2, 4}}},
-        {{-1, -1}, {0, 0}, {}},  // only diagonal to the grid: no neighbours
+        {{-1, -1}, {0, 0}, {}},  // only diagonal to the grid: no neighbors
         {{100, 100}, {2, 2}, {}},
     };
     for (const Case& c : cases) {
@@ -240,7 +240,7 @@ TEST_F(AstarOnMaze, CapStopsBeforeTestingTheEntry) {
     // Toward (26, 1) the uncapped search takes its entries out until the goal
     // comes out. A cap below that count stops it after cap + 1 entries; the
     // path survives once the cap lets the goal be discovered, which happens
-    // while the last of its neighbours on the path is expanded, one entry
+    // while the last of its neighbors on the path is expanded, one entry
     // before the goal itself comes out.
     const Search uncapped = search(GHOST_CENTER, {26, 1}, grid);
     ASSERT_EQ(uncapped.path, TO_TOP_RIGHT);

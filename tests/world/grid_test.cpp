@@ -37,7 +37,7 @@ const std::array<std::string, 21> MAZE_PICTURE = {
     "############################",
 };
 
-// Every open tile reachable from `from` through open 4-neighbours.
+// Every open tile reachable from `from` through open 4-neighbors.
 std::vector<Tile> flood(const Grid& grid, Tile from) {
     std::vector<bool> seen(static_cast<std::size_t>(grid.width() * grid.height()), false);
     std::vector<Tile> region;
@@ -138,7 +138,7 @@ TEST(MakeMaze, FixedTilesHoldTheirCells) {
     }
 }
 
-TEST(MakeMaze, BlankCellsAreTheCentreBoxAndTheStartArea) {
+TEST(MakeMaze, BlankCellsAreTheCenterBoxAndTheStartArea) {
     const Grid grid = make_maze(COLS, ROWS);
     for (int y = 0; y < ROWS; ++y) {
         for (int x = 0; x < COLS; ++x) {
@@ -164,17 +164,17 @@ TEST(MakeMaze, StartRegionHolds308OpenCells) {
     const std::vector<Tile> region = flood(grid, START_TILE);
     EXPECT_EQ(region.size(), 308U);
     int blank = 0, small = 0, mega = 0;
-    bool has_centre = false;
+    bool has_center = false;
     for (Tile t : region) {
         blank += grid.cell(t) == ' ';
         small += grid.cell(t) == '.';
         mega += grid.cell(t) == 'O';
-        has_centre = has_centre || t == GHOST_CENTER;
+        has_center = has_center || t == GHOST_CENTER;
     }
     EXPECT_EQ(blank, 16);
     EXPECT_EQ(small, 288);
     EXPECT_EQ(mega, 4);
-    EXPECT_TRUE(has_centre);
+    EXPECT_TRUE(has_center);
 }
 
 TEST(MakeMaze, FivePocketsAreClosedOff) {

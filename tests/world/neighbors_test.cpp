@@ -28,7 +28,7 @@ TEST(Neighbors, ListsOpenTilesUpLeftRightDown) {
         {{14, 10}, {{14, 9}, {13, 10}, {15, 10}, {14, 11}}},
         {{1, 1}, {{2, 1}, {1, 2}}},
         {{26, 19}, {{26, 18}, {25, 19}}},
-        // The tile itself is not tested: walls have their open neighbours.
+        // The tile itself is not tested: walls have their open neighbors.
         {{0, 1}, {{1, 1}}},
         {{4, 5}, {{3, 5}, {5, 5}}},
         {{14, 8}, {{14, 7}, {14, 9}}},

@@ -72,7 +72,7 @@ void play(const Scenario& run) {
 
 }  // namespace
 
-TEST(Player, StartsStandingOnTheCentreOfHerTile) {
+TEST(Player, StartsStandingOnTheCenterOfHerTile) {
     const Player p(14, 18);
     EXPECT_EQ(p.tile, (Tile{14, 18}));
     EXPECT_EQ(p.pos, (Vec{14.5, 18.5}));
@@ -118,7 +118,7 @@ TEST(Player, TurnsWhenThePointAheadIsOpen) {
     const Scenario runs[] = {
         // In column 12 the tile above is wall; the update that begins at
         // x ~ 12.033 still refuses and carries her into column 11.
-        {"off the centre line",
+        {"off the center line",
          {12.5, 19.5},
          kLeft,
          {{kUp, 4, kFrame, {12.5 - 4 * kStep, 19.5}, kLeft},
@@ -134,7 +134,7 @@ TEST(Player, TurnsWhenThePointAheadIsOpen) {
          {{kRight, 8, kFrame, {14.05 + 8 * kStep, 14.5}, kRight},
           {std::nullopt, 1, kFrame, {14.05 + 8 * kStep, 14.5}, kNone},
           {std::nullopt, 10, kFrame, {14.05 + 8 * kStep, 14.5}, kNone}}},
-        {"toward a wall from the tile centre",
+        {"toward a wall from the tile center",
          {14.5, 14.5},
          kUp,
          {{kRight, 1, kFrame, {14.5, 14.5 - kStep}, kUp},
@@ -153,7 +153,7 @@ TEST(Player, TurnsWhenThePointAheadIsOpen) {
 }
 
 TEST(Player, ReversalWaitsUntilThePointBehindLeavesTheWall) {
-    // Standing 0.4 short of a tile centre after running into a wall, as left
+    // Standing 0.4 short of a tile center after running into a wall, as left
     // and up from the start tile leave her.
     const double stand = 14.5 - 12 * kStep;    // 13.1
     const double stand_y = 18.5 - 12 * kStep;  // 17.1
