@@ -14,9 +14,9 @@ using namespace platform;
 
 namespace {
 
-constexpr Vec kGhostCenter{14.5, 10.5};
-constexpr Vec kStart{14.5, 18.5};
-constexpr double kFrame = 0.016;
+constexpr Vec GHOST_CENTER_POS{14.5, 10.5};
+constexpr Vec START_POS{14.5, 18.5};
+constexpr double FRAME = 0.016;
 
 struct FullBoard {
     TileSet small, mega;
@@ -79,12 +79,12 @@ void dirty(Game& g, GhostMode red_mode, ScreenState state) {
 }
 
 void heroine_to_start(Scene& e) {
-    e.heroine.pos = kStart;
+    e.heroine.pos = START_POS;
     e.heroine.tile = START_TILE;
 }
 
 void ghost_to_center(GhostView& g) {
-    g.pos = kGhostCenter;
+    g.pos = GHOST_CENTER_POS;
     g.tile = GHOST_CENTER;
     g.state = GhostMode::Scatter;
 }
@@ -127,7 +127,7 @@ struct ResetCase {
     void (*expect)(Scene&);
 };
 
-const ResetCase kResets[] = {
+const ResetCase RESETS[] = {
     {"start_game", GhostMode::Chase, ScreenState::GameOver, [](Game& g) { g.start_game(); },
      [](Scene& e) { level_reset(e, ScreenState::Play); }},
     {"go_to_menu", GhostMode::Chase, ScreenState::Pause, [](Game& g) { g.go_to_menu(); },
@@ -165,7 +165,7 @@ const ResetCase kResets[] = {
 using ResetTest = GameTest;
 
 TEST_F(ResetTest, EachResetSetsItsColumnAndLeavesTheRest) {
-    for (const ResetCase& c : kResets) {
+    for (const ResetCase& c : RESETS) {
         SCOPED_TRACE(c.what);
         dirty(game, c.red_mode, c.from);
         Scene expected = scene_of(game);
@@ -176,7 +176,7 @@ TEST_F(ResetTest, EachResetSetsItsColumnAndLeavesTheRest) {
 }
 
 TEST_F(ResetTest, ResetsPlayNoCue) {
-    for (const ResetCase& c : kResets) {
+    for (const ResetCase& c : RESETS) {
         if (c.from == ScreenState::Play) continue;
         SCOPED_TRACE(c.what);
         dirty(game, c.red_mode, c.from);
@@ -194,15 +194,15 @@ TEST_F(ResetTest, AfterALostLifeSheWalksOnFromTheStartInHerDirection) {
         park_heroine(game, center_of({8, 15}), d);
         park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Scatter);
         const int lives = game.player.lives;
-        game.update(kFrame);
+        game.update(FRAME);
         ASSERT_EQ(game.player.lives, lives - 1);
-        EXPECT_EQ(show(game.player.pos), show(kStart));
+        EXPECT_EQ(show(game.player.pos), show(START_POS));
         EXPECT_EQ(show(game.player.tile), show(START_TILE));
         EXPECT_EQ(show(game.player.dir), show(d));
         EXPECT_EQ(show(game.player.next_dir), show(d));
-        game.update(kFrame);
-        const double step = PLAYER_SPEED_TPS * kFrame;
-        EXPECT_EQ(show(game.player.pos), show(Vec{kStart.x + d.x * step, kStart.y + d.y * step}));
+        game.update(FRAME);
+        const double step = PLAYER_SPEED_TPS * FRAME;
+        EXPECT_EQ(show(game.player.pos), show(Vec{START_POS.x + d.x * step, START_POS.y + d.y * step}));
         EXPECT_EQ(show(game.player.dir), show(d));
     }
 }
@@ -315,7 +315,7 @@ TEST(ResetSnapshot, CheatThenAVictoryButtonTakesTheFullBoard) {
         EXPECT_TRUE(*g.initial_pellets == full.small);
         EXPECT_TRUE(*g.initial_power_pellets == full.mega);
         EXPECT_TRUE(g.pellets == full.small);
-        for (const Ghost& gh : g.ghosts) EXPECT_EQ(show(gh.pos), show(kGhostCenter)) << name(gh.name);
+        for (const Ghost& gh : g.ghosts) EXPECT_EQ(show(gh.pos), show(GHOST_CENTER_POS)) << name(gh.name);
     }
 }
 

@@ -21,11 +21,11 @@ using namespace platform;
 
 namespace {
 
-constexpr double kFrame = 0.016;
-constexpr Vec kGhostCenter{14.5, 10.5};
-constexpr Vec kStart{14.5, 18.5};
+constexpr double FRAME = 0.016;
+constexpr Vec GHOST_CENTER_POS{14.5, 10.5};
+constexpr Vec START_POS{14.5, 18.5};
 // A corridor tile with a small cheesecake, far from the ghost center and the start.
-constexpr Tile kHer{8, 15};
+constexpr Tile HER_TILE{8, 15};
 
 // The pockets: open cells of the maze that no walk from her start tile
 // reaches, so only a step longer than a tile, through a wall, gets there.
@@ -65,17 +65,17 @@ struct EatCase {
     double dt;
 };
 
-const EatCase kEats[] = {
-    {"small", {8.5, 15.5}, {0, 0}, kHer, false, kFrame},
-    {"small stepped into", {9.05, 15.5}, {-1, 0}, kHer, false, kFrame},
-    {"small in a corner", {1.5, 1.5}, {0, 0}, {1, 1}, false, kFrame},
-    {"mega", {2.5, 2.5}, {0, 0}, {2, 2}, true, kFrame},
-    {"mega stepped into", {3.05, 2.5}, {-1, 0}, {2, 2}, true, kFrame},
+const EatCase EATS[] = {
+    {"small", {8.5, 15.5}, {0, 0}, HER_TILE, false, FRAME},
+    {"small stepped into", {9.05, 15.5}, {-1, 0}, HER_TILE, false, FRAME},
+    {"small in a corner", {1.5, 1.5}, {0, 0}, {1, 1}, false, FRAME},
+    {"mega", {2.5, 2.5}, {0, 0}, {2, 2}, true, FRAME},
+    {"mega stepped into", {3.05, 2.5}, {-1, 0}, {2, 2}, true, FRAME},
     {"mega without time passing", {25.5, 18.5}, {0, 0}, {25, 18}, true, 0.0},
 };
 
 TEST_F(RulesTest, EatingScoresOnceRemovesTheTileKeepsTheCellAndPlaysItsCue) {
-    for (const EatCase& c : kEats) {
+    for (const EatCase& c : EATS) {
         SCOPED_TRACE(c.what);
         game.start_game();
         game.player = Player(14, 18);
@@ -122,27 +122,27 @@ TEST_F(RulesTest, SecondMegaRestartsEverySpellAndThePowerAtEight) {
     game.start_game();
     game.rng = Random(7);
     park_heroine(game, center_of({2, 2}));
-    game.update(kFrame);
-    for (int i = 0; i < 120; ++i) game.update(kFrame);
+    game.update(FRAME);
+    for (int i = 0; i < 120; ++i) game.update(FRAME);
 
     // The red ghost is caught and back in scatter, the pink one's spell has ended.
     park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Frightened);
-    game.update(kFrame);
+    game.update(FRAME);
     ASSERT_STREQ(name(game.ghosts[0].state), "scatter");
-    ASSERT_EQ(show(game.ghosts[0].pos), show(kGhostCenter));
+    ASSERT_EQ(show(game.ghosts[0].pos), show(GHOST_CENTER_POS));
     game.ghosts[1].state = GhostMode::Chase;
     for (std::size_t i = 2; i < 4; ++i) ASSERT_LT(game.ghosts[i].frightened_timer, FRIGHTENED_TIME - 1.0);
     ASSERT_LT(game.player.power_timer, FRIGHTENED_TIME - 1.0);
 
     park_heroine(game, center_of({25, 2}));
-    game.update(kFrame);
+    game.update(FRAME);
 
     EXPECT_EQ(game.player.score, 50 + 200 + 50);
     EXPECT_EQ(played().power, 2);
     for (const Ghost& g : game.ghosts) {
         SCOPED_TRACE(name(g.name));
         EXPECT_STREQ(name(g.state), "frightened");
-        EXPECT_EQ(g.frightened_timer, FRIGHTENED_TIME - kFrame);
+        EXPECT_EQ(g.frightened_timer, FRIGHTENED_TIME - FRAME);
     }
     EXPECT_TRUE(game.player.powered);
     EXPECT_EQ(game.player.power_timer, FRIGHTENED_TIME);
@@ -162,7 +162,7 @@ TEST_F(RulesTest, GlobalModeTimerFiresAtSevenOrMoreAndSparesFrightenedGhosts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         game.start_game();
-        park_heroine(game, center_of(kHer));
+        park_heroine(game, center_of(HER_TILE));
         game.ghost_mode = c.before;
         game.mode_timer = c.timer;
         for (Ghost& g : game.ghosts) {
@@ -197,7 +197,7 @@ void park_in_pocket(Game& game) {
 TEST_F(RulesTest, FromALevelResetGhostsScatterThroughUpdate875AndChaseFrom876) {
     park_in_pocket(game);
     for (int u = 1; u <= 1314; ++u) {
-        game.update(kFrame);
+        game.update(FRAME);
         const char* global = (u < 438 || (u >= 876 && u < 1314)) ? "scatter" : "chase";
         const char* own = (u <= 875 || u == 1314) ? "scatter" : "chase";
         ASSERT_STREQ(name(game.ghost_mode), global) << "update " << u;
@@ -211,11 +211,11 @@ TEST_F(RulesTest, SpellFromUpdatePEndsInP499AndTheOwnTimerFlipsInP500AndP938) {
     // No global flip falls on P + 500: they come at 438, 876 and 1314.
     constexpr int P = 100;
     park_in_pocket(game);
-    for (int u = 1; u < P; ++u) game.update(kFrame);
+    for (int u = 1; u < P; ++u) game.update(FRAME);
     game.power_pellets.insert(game.player.tile);
 
     for (int u = P; u <= P + 938; ++u) {
-        game.update(kFrame);
+        game.update(FRAME);
         const int k = u - P;
         const char* want = k <= 498 ? "frightened" : k == 499 ? "chase" : k < 938 ? "scatter" : "chase";
         for (const Ghost& g : game.ghosts) {
@@ -254,7 +254,7 @@ constexpr auto S = GhostMode::Scatter;
 constexpr auto C = GhostMode::Chase;
 constexpr std::nullopt_t none = std::nullopt;
 
-const ContactCase kContacts[] = {
+const ContactCase CONTACTS[] = {
     {"two ghosts on the last life", 1, {S, C, none, none}, 5, ' ', -1, 0, "GAMEOVER", {.hit = 2}, false},
     {"three ghosts on the last life", 1, {C, S, C, none}, 5, ' ', -2, 0, "GAMEOVER", {.hit = 3}, false},
     {"four ghosts on the last life", 1, {C, C, S, S}, 5, ' ', -3, 0, "GAMEOVER", {.hit = 4}, false},
@@ -270,13 +270,13 @@ const ContactCase kContacts[] = {
 };
 
 TEST_F(RulesTest, ContactPassSettlesEveryGhostInListOrder) {
-    for (const ContactCase& c : kContacts) {
+    for (const ContactCase& c : CONTACTS) {
         SCOPED_TRACE(c.what);
         game.start_game();
-        game.pellets.erase(kHer);
-        if (c.under_her == '.') game.pellets.insert(kHer);
-        if (c.under_her == 'O') game.power_pellets.insert(kHer);
-        park_heroine(game, center_of(kHer));
+        game.pellets.erase(HER_TILE);
+        if (c.under_her == '.') game.pellets.insert(HER_TILE);
+        if (c.under_her == 'O') game.power_pellets.insert(HER_TILE);
+        park_heroine(game, center_of(HER_TILE));
         game.player.lives = c.lives;
         for (std::size_t i = 0; i < 4; ++i) {
             if (!c.on_her[i]) continue;
@@ -286,20 +286,20 @@ TEST_F(RulesTest, ContactPassSettlesEveryGhostInListOrder) {
         const Cues before = played();
         const Vec her_before = game.player.pos;
 
-        game.update(kFrame);
+        game.update(FRAME);
 
         EXPECT_EQ(played() - before, c.cues);
         EXPECT_EQ(game.player.lives, c.lives_after);
         EXPECT_EQ(game.player.score, c.points);
         EXPECT_STREQ(name(game.state), c.state);
-        EXPECT_EQ(show(game.player.pos), show(c.sent_back ? kStart : her_before));
+        EXPECT_EQ(show(game.player.pos), show(c.sent_back ? START_POS : her_before));
         for (std::size_t i = 0; i < 4; ++i) {
             const Ghost& g = game.ghosts[i];
             SCOPED_TRACE(name(g.name));
             // Only a reset leaves a ghost on the exact center after its move.
-            const bool caught = c.on_her[i] == F && c.frightened_left > kFrame && !c.sent_back;
+            const bool caught = c.on_her[i] == F && c.frightened_left > FRAME && !c.sent_back;
             const bool at_center = c.sent_back || caught || (c.on_her[i] == C && c.under_her == 'O');
-            EXPECT_EQ(show(g.pos) == show(kGhostCenter), at_center) << show(g.pos);
+            EXPECT_EQ(show(g.pos) == show(GHOST_CENTER_POS), at_center) << show(g.pos);
             if (at_center) {
                 EXPECT_EQ(show(g.tile), show(GHOST_CENTER));
                 EXPECT_STREQ(name(g.state), "scatter");
@@ -320,7 +320,7 @@ TEST_F(RulesTest, ContactNeedsAStraightLineDistanceBelowHalfATile) {
         SCOPED_TRACE(show(c.offset));
         game.start_game();
         park_heroine(game, {8.5, 15.5});
-        game.pellets.erase(kHer);
+        game.pellets.erase(HER_TILE);
         // Off every tile center and with no time passing, nothing moves.
         park_ghost(game.ghosts[0], {8.5 + c.offset.x, 15.5 + c.offset.y}, {1, 0}, GhostMode::Chase);
         game.update(0.0);
@@ -338,7 +338,7 @@ struct VictoryCase {
     Cues cues;
 };
 
-const VictoryCase kEndings[] = {
+const VictoryCase ENDINGS[] = {
     {"last small cheesecake", '.', 3, false, "VICTORY", 3, {.eat = 1, .win = 1}},
     {"last mega cheesecake", 'O', 3, false, "VICTORY", 3, {.power = 1, .win = 1}},
     {"board already empty", ' ', 3, false, "VICTORY", 3, {.win = 1}},
@@ -347,21 +347,21 @@ const VictoryCase kEndings[] = {
 };
 
 TEST_F(RulesTest, EmptyBoardEndsInVictoryWithAFreshBurstAndTheWinCue) {
-    for (const VictoryCase& c : kEndings) {
+    for (const VictoryCase& c : ENDINGS) {
         SCOPED_TRACE(c.what);
         game.start_game();
-        park_heroine(game, center_of(kHer));
+        park_heroine(game, center_of(HER_TILE));
         game.player.lives = c.lives;
         game.pellets.clear();
         game.power_pellets.clear();
-        if (c.last == '.') game.pellets.insert(kHer);
-        if (c.last == 'O') game.power_pellets.insert(kHer);
+        if (c.last == '.') game.pellets.insert(HER_TILE);
+        if (c.last == 'O') game.power_pellets.insert(HER_TILE);
         if (c.last == 'x') game.pellets.insert({1, 1});
         if (c.ghost_on_her) park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Chase);
         game.confetti_parts.assign(3, ConfettiParticle{-50, -50, 0, 0, 9, {}});
         const Cues before = played();
 
-        game.update(kFrame);
+        game.update(FRAME);
 
         EXPECT_EQ(played() - before, c.cues);
         EXPECT_STREQ(name(game.state), c.state);
@@ -380,7 +380,7 @@ TEST_F(RulesTest, UpdateChangesNothingOutsidePlay) {
         SCOPED_TRACE(name(s));
         game.start_game();
         // A scene in which a PLAY update would change almost everything.
-        park_heroine(game, center_of(kHer), {-1, 0});
+        park_heroine(game, center_of(HER_TILE), {-1, 0});
         game.player.powered = true;
         game.player.power_timer = 0.05;
         park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Frightened);
@@ -428,27 +428,27 @@ TEST_F(RulesTest, FramesShorterThanASeventhOfASecondNeverReachThePockets) {
 TEST_F(RulesTest, RulesRunWithoutSoundsWhenTheEffectsAreEmpty) {
     for (auto* s : {&game.s_eat, &game.s_power, &game.s_ghost, &game.s_hit, &game.s_win, &game.s_click}) s->reset();
     game.start_game();
-    park_heroine(game, center_of(kHer));
-    game.update(kFrame);
+    park_heroine(game, center_of(HER_TILE));
+    game.update(FRAME);
     EXPECT_EQ(game.player.score, 10);
 
     park_heroine(game, center_of({2, 2}));
-    game.update(kFrame);
+    game.update(FRAME);
     EXPECT_EQ(game.player.score, 60);
     EXPECT_STREQ(name(game.ghosts[3].state), "frightened");
 
     park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Frightened);
-    game.update(kFrame);
+    game.update(FRAME);
     EXPECT_EQ(game.player.score, 260);
 
     park_ghost(game.ghosts[1], game.player.pos, {1, 0}, GhostMode::Chase);
-    game.update(kFrame);
+    game.update(FRAME);
     EXPECT_EQ(game.player.lives, LIVES - 1);
-    EXPECT_EQ(show(game.player.pos), show(kStart));
+    EXPECT_EQ(show(game.player.pos), show(START_POS));
 
     game.pellets.clear();
     game.power_pellets.clear();
-    game.update(kFrame);
+    game.update(FRAME);
     EXPECT_STREQ(name(game.state), "VICTORY");
     EXPECT_EQ(game.confetti_parts.size(), 200u);
     EXPECT_EQ(cues(game), (Cues{-1, -1, -1, -1, -1, -1}));

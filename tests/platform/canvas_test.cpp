@@ -12,8 +12,8 @@ using namespace platform;
 
 namespace {
 
-constexpr Rgba kInk{10, 200, 30, 255};
-constexpr std::uint32_t kInkRgb = 0x000AC81Eu;
+constexpr Rgba INK{10, 200, 30, 255};
+constexpr std::uint32_t INK_RGB = 0x000AC81Eu;
 
 TEST(ToPx, RoundsHalfUp) {
     const struct {
@@ -31,9 +31,9 @@ TEST(ToPx, HugeAndNonFiniteValuesStayUsable) {
 
 TEST(Fill, CoversEveryPixelButNotThePadding) {
     PixelGrid g(5, 3, false, 2, 0xDEADBEEFu);
-    fill(g.canvas, kInk);
+    fill(g.canvas, INK);
     for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(g.raw(x, y), kInkRgb);
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(g.raw(x, y), INK_RGB);
         EXPECT_EQ(g.raw(5, y), 0xDEADBEEFu);
         EXPECT_EQ(g.raw(6, y), 0xDEADBEEFu);
     }
@@ -72,8 +72,8 @@ TEST(FillRect, RoundsAndClipsAtEveryEdge) {
     };
     for (const auto& c : cases) {
         PixelGrid g(6, 4, false, 1);
-        fill_rect(g.canvas, kInk, c.x, c.y, c.w, c.h);
-        EXPECT_EQ(g.picture(kInkRgb), c.expected) << c.name;
+        fill_rect(g.canvas, INK, c.x, c.y, c.w, c.h);
+        EXPECT_EQ(g.picture(INK_RGB), c.expected) << c.name;
         for (int y = 0; y < 4; ++y) EXPECT_EQ(g.raw(6, y), 0u) << c.name << ": wrote into the padding";
     }
 }
@@ -92,8 +92,8 @@ TEST(OutlineRect, OnePixelInsideItsRectangle) {
     };
     for (const auto& c : cases) {
         PixelGrid g(6, 5, false, 1);
-        outline_rect(g.canvas, kInk, c.x, c.y, c.w, c.h);
-        EXPECT_EQ(g.picture(kInkRgb), c.expected) << c.name;
+        outline_rect(g.canvas, INK, c.x, c.y, c.w, c.h);
+        EXPECT_EQ(g.picture(INK_RGB), c.expected) << c.name;
         for (int y = 0; y < 5; ++y) EXPECT_EQ(g.raw(6, y), 0u) << c.name << ": wrote into the padding";
     }
 }
@@ -111,15 +111,15 @@ TEST(FillCircle, SmallRadiusFootprints) {
     };
     for (const auto& c : cases) {
         PixelGrid g(5, 5);
-        fill_circle(g.canvas, kInk, 2, 2, c.r);
-        EXPECT_EQ(g.picture(kInkRgb), c.expected) << "r = " << c.r;
+        fill_circle(g.canvas, INK, 2, 2, c.r);
+        EXPECT_EQ(g.picture(INK_RGB), c.expected) << "r = " << c.r;
     }
 }
 
 TEST(FillCircle, CenterRoundsToAPixel) {
     PixelGrid g(4, 3);
-    fill_circle(g.canvas, kInk, 1.5, 0.6, 1);
-    EXPECT_EQ(g.picture(kInkRgb), rows({".###", ".###", ".###"}));
+    fill_circle(g.canvas, INK, 1.5, 0.6, 1);
+    EXPECT_EQ(g.picture(INK_RGB), rows({".###", ".###", ".###"}));
 }
 
 // Every pixel, on and off the canvas, against dx² + dy² ≤ r² + r.
@@ -129,12 +129,12 @@ TEST(FillCircle, MatchesTheDiscRuleWhenClipped) {
     } cases[] = {{0, 0, 3}, {9, 6, 4}, {-2, 3, 3}, {4, -3, 5}, {12, 3, 3}, {5, 3, 20}, {4.6, 2.4, 3.5}};
     for (const auto& c : cases) {
         PixelGrid g(10, 7, false, 2);
-        fill_circle(g.canvas, kInk, c.cx, c.cy, c.r);
+        fill_circle(g.canvas, INK, c.cx, c.cy, c.r);
         const int X = to_px(c.cx), Y = to_px(c.cy), R = to_px(c.r);
         for (int y = 0; y < 7; ++y) {
             for (int x = 0; x < 12; ++x) {
                 const bool in = x < 10 && (x - X) * (x - X) + (y - Y) * (y - Y) <= R * R + R;
-                EXPECT_EQ(g.raw(x, y) == kInkRgb, in) << c.cx << "," << c.cy << " r " << c.r << " at " << x << "," << y;
+                EXPECT_EQ(g.raw(x, y) == INK_RGB, in) << c.cx << "," << c.cy << " r " << c.r << " at " << x << "," << y;
             }
         }
     }
@@ -152,8 +152,8 @@ TEST(FillEllipse, Footprints) {
     };
     for (const auto& c : cases) {
         PixelGrid g(6, 4, false, 1);
-        fill_ellipse(g.canvas, kInk, c.x, c.y, c.w, c.h);
-        EXPECT_EQ(g.picture(kInkRgb), c.expected) << c.name;
+        fill_ellipse(g.canvas, INK, c.x, c.y, c.w, c.h);
+        EXPECT_EQ(g.picture(INK_RGB), c.expected) << c.name;
     }
 }
 
@@ -163,13 +163,13 @@ TEST(FillEllipse, InscribedNeverLeavesItsRectangle) {
     for (int w = 1; w <= 13; ++w) {
         for (int h = 1; h <= 11; ++h) {
             PixelGrid g(20, 16);
-            fill_ellipse(g.canvas, kInk, 3, 2, w, h);
+            fill_ellipse(g.canvas, INK, 3, 2, w, h);
             const double a = w / 2.0, b = h / 2.0, cx = 3 + a, cy = 2 + b;
             for (int y = 0; y < 16; ++y) {
                 for (int x = 0; x < 20; ++x) {
                     const double dx = (x + 0.5 - cx) / a, dy = (y + 0.5 - cy) / b;
                     const bool in = dx * dx + dy * dy <= 1.0;
-                    const bool drawn = g.raw(x, y) == kInkRgb;
+                    const bool drawn = g.raw(x, y) == INK_RGB;
                     EXPECT_EQ(drawn, in) << w << "x" << h << " at " << x << "," << y;
                     if (drawn) {
                         EXPECT_TRUE(x >= 3 && x < 3 + w && y >= 2 && y < 2 + h) << w << "x" << h;
@@ -194,8 +194,8 @@ bool inside(std::span<const Point> poly, double px, double py) {
 TEST(FillPolygon, TriangleWithFractionalCorners) {
     const std::array<Point, 3> tri{{{0.2, 0.3}, {5.8, 1.1}, {2.3, 4.7}}};
     PixelGrid g(6, 5);
-    fill_polygon(g.canvas, kInk, tri);
-    EXPECT_EQ(g.picture(kInkRgb), rows({"##....", ".####.", ".###..", "..#...", "......"}));
+    fill_polygon(g.canvas, INK, tri);
+    EXPECT_EQ(g.picture(INK_RGB), rows({"##....", ".####.", ".###..", "..#...", "......"}));
 }
 
 TEST(FillPolygon, MatchesEvenOddRuleWhenClipped) {
@@ -207,11 +207,11 @@ TEST(FillPolygon, MatchesEvenOddRuleWhenClipped) {
     };
     for (std::size_t k = 0; k < polys.size(); ++k) {
         PixelGrid g(10, 8, false, 2);
-        fill_polygon(g.canvas, kInk, polys[k]);
+        fill_polygon(g.canvas, INK, polys[k]);
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 12; ++x) {
                 const bool in = x < 10 && inside(polys[k], x + 0.5, y + 0.5);
-                EXPECT_EQ(g.raw(x, y) == kInkRgb, in) << "polygon " << k << " at " << x << "," << y;
+                EXPECT_EQ(g.raw(x, y) == INK_RGB, in) << "polygon " << k << " at " << x << "," << y;
             }
         }
     }
@@ -220,17 +220,17 @@ TEST(FillPolygon, MatchesEvenOddRuleWhenClipped) {
 TEST(FillPolygon, PentagramCenterIsAHole) {
     const std::array<Point, 5> star{{{5.1, 0.2}, {7.3, 7.7}, {0.6, 2.8}, {9.4, 2.7}, {2.9, 7.6}}};
     PixelGrid g(10, 8);
-    fill_polygon(g.canvas, kInk, star);
+    fill_polygon(g.canvas, INK, star);
     EXPECT_EQ(g.raw(5, 4), 0u);
-    EXPECT_EQ(g.raw(5, 2), kInkRgb);
+    EXPECT_EQ(g.raw(5, 2), INK_RGB);
 }
 
 TEST(FillPolygon, FewerThanThreeCornersDrawNothing) {
     const std::array<Point, 2> line{{{0, 0}, {5, 5}}};
     PixelGrid g(6, 6);
-    fill_polygon(g.canvas, kInk, line);
-    fill_polygon(g.canvas, kInk, {});
-    EXPECT_EQ(g.picture(kInkRgb).find('#'), std::string::npos);
+    fill_polygon(g.canvas, INK, line);
+    fill_polygon(g.canvas, INK, {});
+    EXPECT_EQ(g.picture(INK_RGB).find('#'), std::string::npos);
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ Image numbered(int w, int h) {
 struct StretchCase {
     int sw, sh, dw, dh;
 };
-constexpr StretchCase kStretches[] = {{4, 3, 8, 6}, {8, 6, 4, 3}, {5, 7, 13, 4}, {13, 4, 5, 7},
+constexpr StretchCase STRETCHES[] = {{4, 3, 8, 6}, {8, 6, 4, 3}, {5, 7, 13, 4}, {13, 4, 5, 7},
                                       {1, 1, 6, 3}, {7, 5, 7, 5}, {3, 9, 1, 1}, {640, 480, 1920, 1080}};
 
 TEST(ImageStretched, TakesTheNearestSourcePixel) {
-    for (const auto& c : kStretches) {
+    for (const auto& c : STRETCHES) {
         const Image src = numbered(c.sw, c.sh);
         const Image out = src.stretched(c.dw, c.dh);
         ASSERT_EQ(out.width(), c.dw);
@@ -57,7 +57,7 @@ TEST(ImageStretched, TakesTheNearestSourcePixel) {
 bool on_source_edge(int i, int from, int to) { return (2LL * i + 1) * from % (2LL * to) == 0; }
 
 TEST(ImageStretched, MatchesSdlBlitScaledAwayFromExactEdges) {
-    for (const auto& c : kStretches) {
+    for (const auto& c : STRETCHES) {
         Image src = numbered(c.sw, c.sh);
         SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(src.data()), c.sw, c.sh, 32,
                                                                c.sw * 4, SDL_PIXELFORMAT_RGB888);

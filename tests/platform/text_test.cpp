@@ -15,7 +15,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Rgb kInk{255, 220, 110};
+constexpr Rgb INK{255, 220, 110};
 
 TEST(Font, VerdanaResolvesToAnInstalledFile) {
     const Font regular("verdana", 22, false);
@@ -32,12 +32,12 @@ TEST(Font, VerdanaResolvesToAnInstalledFile) {
 TEST(Font, UnknownFamilyFallsBackToSomeFont) {
     const Font f("no such family plumtide", 22, false);
     EXPECT_TRUE(std::filesystem::is_regular_file(f.file()));
-    EXPECT_FALSE(render_text(f, "Score", kInk).uniform());
+    EXPECT_FALSE(render_text(f, "Score", INK).uniform());
 }
 
 TEST(RenderText, AntiAliasedInkOnTransparentBackground) {
     const Font font("verdana", 40, true);
-    const Layer text = render_text(font, "GAME OVER", kInk);
+    const Layer text = render_text(font, "GAME OVER", INK);
     ASSERT_GT(text.width(), 40);
     ASSERT_GE(text.height(), 40);
     ASSERT_LE(text.height(), 80);
@@ -49,7 +49,7 @@ TEST(RenderText, AntiAliasedInkOnTransparentBackground) {
                 ++clear;
             } else {
                 // Blended text varies only the alpha; the color stays the ink.
-                EXPECT_EQ((Rgb{p.r, p.g, p.b}), kInk) << x << "," << y;
+                EXPECT_EQ((Rgb{p.r, p.g, p.b}), INK) << x << "," << y;
                 ++(p.a == 255 ? solid : partial);
             }
         }
@@ -64,22 +64,22 @@ TEST(RenderText, AntiAliasedInkOnTransparentBackground) {
 TEST(RenderText, BiggerFontGivesBiggerImage) {
     const Font small("verdana", 22, false);
     const Font large("verdana", 64, true);
-    const Layer a = render_text(small, "Play", kInk);
-    const Layer b = render_text(large, "Play", kInk);
+    const Layer a = render_text(small, "Play", INK);
+    const Layer b = render_text(large, "Play", INK);
     EXPECT_GT(b.width(), a.width());
     EXPECT_GT(b.height(), a.height());
 }
 
 TEST(RenderText, EmptyTextHasNoWidth) {
     const Font font("verdana", 22, false);
-    const Layer text = render_text(font, "", kInk);
+    const Layer text = render_text(font, "", INK);
     EXPECT_EQ(text.width(), 0);
 }
 
 TEST(RenderText, MissingGlyphStillRenders) {
     const Font font("verdana", 22, false);
-    const Layer text = render_text(font, "Happy \xF0\x9F\x8E\x82", kInk);
-    EXPECT_GT(text.width(), render_text(font, "Happy", kInk).width());
+    const Layer text = render_text(font, "Happy \xF0\x9F\x8E\x82", INK);
+    EXPECT_GT(text.width(), render_text(font, "Happy", INK).width());
 }
 
 // The columns [x0, x1) of a layer as rows of alpha values.
@@ -111,9 +111,9 @@ constexpr const char* MESSAGE = "Mavrin collected all the cheesecakes ";
 
 TEST(RenderText, CharacterNoFontHasShowsTheMainFontsBox) {
     const Font big("verdana", 40, true);
-    const Layer box = render_text(big, UNASSIGNED, kInk);
-    const Layer before = render_text(big, MESSAGE, kInk);
-    const Layer line = render_text(big, std::string(MESSAGE) + UNASSIGNED, kInk);
+    const Layer box = render_text(big, UNASSIGNED, INK);
+    const Layer before = render_text(big, MESSAGE, INK);
+    const Layer line = render_text(big, std::string(MESSAGE) + UNASSIGNED, INK);
     ASSERT_GT(box.width(), 0);
     ASSERT_EQ(line.width(), before.width() + box.width());
     ASSERT_EQ(line.height(), box.height());
@@ -122,9 +122,9 @@ TEST(RenderText, CharacterNoFontHasShowsTheMainFontsBox) {
 
 TEST(RenderText, VictoryCakeComesFromAFontThatHasIt) {
     const Font big("verdana", 40, true);
-    const Layer box = render_text(big, UNASSIGNED, kInk);
-    const Layer before = render_text(big, MESSAGE, kInk);
-    const Layer line = render_text(big, std::string(MESSAGE) + "\U0001F382", kInk);
+    const Layer box = render_text(big, UNASSIGNED, INK);
+    const Layer before = render_text(big, MESSAGE, INK);
+    const Layer line = render_text(big, std::string(MESSAGE) + "\U0001F382", INK);
     const int x0 = before.width(), x1 = line.width();
     ASSERT_GT(x1 - x0, box.width() / 2) << "the line's width includes the cake";
     const auto cake = alpha_columns(line, x0, x1);
@@ -136,7 +136,7 @@ TEST(RenderText, VictoryCakeComesFromAFontThatHasIt) {
     // On the letters' baseline at their size: the cake's ink spans most of
     // the height of the capital M, and no more than the line.
     const auto [cy0, cy1] = ink_rows(line, x0, x1);
-    const auto [my0, my1] = ink_rows(before, 0, render_text(big, "M", kInk).width());
+    const auto [my0, my1] = ink_rows(before, 0, render_text(big, "M", INK).width());
     ASSERT_LT(cy0, cy1) << "the cake has no ink";
     EXPECT_GE(cy1 - cy0, (my1 - my0) * 3 / 4);
     EXPECT_LE(cy1 - cy0, line.height());
@@ -147,11 +147,11 @@ TEST(RenderText, FoundFontFollowsThePixelSize) {
     const std::string cake = "\U0001F382";
     const Font small("verdana", 22, false);
     const Font large("verdana", 64, true);
-    const Layer a = render_text(small, cake, kInk);
-    const Layer b = render_text(large, cake, kInk);
+    const Layer a = render_text(small, cake, INK);
+    const Layer b = render_text(large, cake, INK);
     EXPECT_GT(b.width(), a.width() * 2);
     EXPECT_GT(b.height(), a.height() * 2);
-    const Layer box = render_text(small, UNASSIGNED, kInk);
+    const Layer box = render_text(small, UNASSIGNED, INK);
     EXPECT_TRUE(alpha_columns(a, 0, a.width()) != alpha_columns(box, 0, box.width()));
 }
 
@@ -160,14 +160,14 @@ TEST(Font, OutlivesThePlatform) {
     const Font font("verdana", 22, false);
     platform->shut_down();
     platform.reset();
-    const Layer text = render_text(font, "still here", kInk);
+    const Layer text = render_text(font, "still here", INK);
     EXPECT_GT(text.width(), 0);
 }
 
 TEST(Font, EmptyFontRendersNothing) {
     const Font none;
     EXPECT_EQ(none.handle(), nullptr);
-    EXPECT_EQ(render_text(none, "Score", kInk).width(), 0);
+    EXPECT_EQ(render_text(none, "Score", INK).width(), 0);
 }
 
 TEST(Font, MovedFontKeepsWorking) {
@@ -179,8 +179,8 @@ TEST(Font, MovedFontKeepsWorking) {
     Font c("verdana", 40, true);
     c = std::move(b);
     EXPECT_EQ(c.file(), file);
-    EXPECT_GT(render_text(c, "x", kInk).width(), 0);
-    EXPECT_EQ(render_text(b, "x", kInk).width(), 0);
+    EXPECT_GT(render_text(c, "x", INK).width(), 0);
+    EXPECT_EQ(render_text(b, "x", INK).width(), 0);
 }
 
 }  // namespace

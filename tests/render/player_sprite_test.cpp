@@ -28,7 +28,7 @@ constexpr Rgb POWER_NOSE = palette::POWERED_NOSE;
 
 // A 1920 × 1080 screen: tile size 43, head radius 18.
 // At (14.5, 18.5) her center is the pixel (981, 903).
-const Layout kLayout = Layout::fit(1920, 1080, COLS, ROWS);
+const Layout LAYOUT = Layout::fit(1920, 1080, COLS, ROWS);
 constexpr int PX = 981, PY = 903;
 
 Player heroine(double anim_timer, bool powered) {
@@ -43,7 +43,7 @@ Player heroine(double anim_timer, bool powered) {
 // frames share them, so a change of tile size must redraw them.
 SpriteLayers shared_layers;
 
-Screen drawn(const Player& p, Rgb background = palette::FLOOR, const Layout& layout = kLayout) {
+Screen drawn(const Player& p, Rgb background = palette::FLOOR, const Layout& layout = LAYOUT) {
     Screen s(1920, 1080, background, 40);
     draw_player(s.canvas, p, layout, shared_layers);
     return s;
@@ -90,8 +90,8 @@ std::string ear_picture(const Screen& s, Rgb ears) {
 }  // namespace
 
 TEST(PlayerSprite, NormalLookOnA1920By1080Screen) {
-    ASSERT_EQ(kLayout.tile_size, 43);
-    ASSERT_EQ(kLayout.tile_to_pix(14.5, 18.5), std::make_pair(PX, PY));
+    ASSERT_EQ(LAYOUT.tile_size, 43);
+    ASSERT_EQ(LAYOUT.tile_to_pix(14.5, 18.5), std::make_pair(PX, PY));
     const Screen s = drawn(heroine(1.0, false));
     expect_probes(s, {
                          {0, 0, palette::LILAC, "head center"},
@@ -432,8 +432,8 @@ TEST(PlayerSprite, DrawingAFrameAllocatesNothing) {
     SpriteLayers layers;
     for (bool powered : {false, true}) {
         const Player p = heroine(1.0, powered);
-        draw_player(s.canvas, p, kLayout, layers);
-        EXPECT_EQ(allocations_in([&] { draw_player(s.canvas, p, kLayout, layers); }), 0) << "powered " << powered;
+        draw_player(s.canvas, p, LAYOUT, layers);
+        EXPECT_EQ(allocations_in([&] { draw_player(s.canvas, p, LAYOUT, layers); }), 0) << "powered " << powered;
     }
 }
 
