@@ -100,7 +100,7 @@ Point points_to_pixels(int x, int y, Size points, Size pixels) {
     return {scaled(x, points.width, pixels.width), scaled(y, points.height, pixels.height)};
 }
 
-void set_window_icon(Image icon) {
+void set_window_icon(const Image& icon) {
     window_icon = icon.fitted(MAX_ICON_EDGE);
     if (open_window_handle) apply_icon(open_window_handle, *window_icon);
 }

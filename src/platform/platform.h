@@ -42,7 +42,7 @@ Point points_to_pixels(int x, int y, Size points, Size pixels);
 // Sets the picture the window will show as its icon, shrunk to at most
 // 256 pixels a side; may be called before the platform starts, and applies
 // when the window opens.
-void set_window_icon(Image icon);
+void set_window_icon(const Image& icon);
 
 // The window, input and clock. Only one exists at a time.
 //
