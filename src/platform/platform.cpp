@@ -4,9 +4,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/audio.h"
 #include "platform/startup_error.h"
@@ -132,7 +134,7 @@ Platform::Platform() {
     }
     desktop_ = {mode.w, mode.h};
     started_ = true;
-    last_tick_ = SDL_GetTicks64();
+    last_tick_ = SDL_GetPerformanceCounter();
 }
 
 Platform::Platform(Size headless) : headless_(true), desktop_(headless) {
@@ -145,7 +147,7 @@ Platform::Platform(Size headless) : headless_(true), desktop_(headless) {
         throw StartupError("cannot start font rendering: " + why);
     }
     started_ = true;
-    last_tick_ = SDL_GetTicks64();
+    last_tick_ = SDL_GetPerformanceCounter();
 }
 
 Platform::~Platform() { shut_down(); }
@@ -286,17 +288,22 @@ Point Platform::mouse() const {
 }
 
 std::int64_t Platform::tick(int fps) {
-    std::uint64_t now = SDL_GetTicks64();
-    if (fps > 0) {
-        // Rounded up, so that whole-millisecond waits never exceed fps a second.
-        const auto rate = static_cast<std::uint64_t>(fps);
-        const std::uint64_t frame = (1000 + rate - 1) / rate;
-        if (now - last_tick_ < frame) {
-            SDL_Delay(static_cast<std::uint32_t>(frame - (now - last_tick_)));
-            now = SDL_GetTicks64();
+    if (!schedule_ || schedule_->fps() != fps) schedule_.emplace(fps, SDL_GetPerformanceFrequency(), last_tick_);
+    const std::uint64_t rate = SDL_GetPerformanceFrequency();
+    const std::uint64_t due = schedule_->due();
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    // Sleep through most of the wait, then yield until the moment itself: a
+    // sleep may overshoot by a fraction of a millisecond.
+    constexpr std::uint64_t SPIN_US = 250;
+    while (now < due) {
+        const std::uint64_t left_us = (due - now) * 1000000 / rate;
+        if (left_us > SPIN_US) {
+            std::this_thread::sleep_for(std::chrono::microseconds(left_us - SPIN_US));
+        } else {
+            std::this_thread::yield();
         }
+        now = SDL_GetPerformanceCounter();
     }
-    const std::uint64_t elapsed = now - last_tick_;
     last_tick_ = now;
-    return static_cast<std::int64_t>(elapsed);
+    return schedule_->tick(now);
 }

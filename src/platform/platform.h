@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "platform/canvas.h"
 #include "platform/events.h"
+#include "platform/frame_schedule.h"
 #include "platform/image.h"
 
 struct SDL_Window;
@@ -68,8 +70,9 @@ public:
     // The mouse position in window pixels.
     Point mouse() const;
 
-    // Waits so that ticks come at most fps times a second; returns the whole
-    // milliseconds since the previous tick.
+    // Waits for the next tick of a steady fps-a-second schedule (never more
+    // than fps in any second; after a stall the schedule starts again from
+    // now); returns the whole milliseconds since the previous tick.
     std::int64_t tick(int fps);
 
     // Headless only: what the next calls report. Ignored with a display.
@@ -89,7 +92,8 @@ private:
     std::deque<Event> injected_;
     std::array<bool, KEY_COUNT> held_{};
     Point mouse_{};
-    std::uint64_t last_tick_ = 0;
+    std::uint64_t last_tick_ = 0;  // performance counter at the previous tick
+    std::optional<FrameSchedule> schedule_;
     std::string caption_;
     SDL_Surface* shadow_ = nullptr;  // drawn into when the window's pixels are not 0x00RRGGBB
     bool drop_text_ = false;         // the text that follows a repeated key down is dropped too

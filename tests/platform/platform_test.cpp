@@ -103,9 +103,13 @@ TEST(Headless, TickWaitsOutTheFrame) {
     EXPECT_GE(p.tick(50), 0);
     EXPECT_GE(p.tick(50), 20);
     EXPECT_GE(p.tick(50), 20);
-    // 1000 / 60 is not whole: waiting 16 ms would allow 62 ticks a second.
-    EXPECT_GE(p.tick(60), 17);
-    EXPECT_GE(p.tick(60), 17);
+    // 1000 / 60 is not whole: the ticks keep to a 1/60 s schedule, so whole
+    // milliseconds come as 16 and 17 and two ticks span at least 33.
+    const std::int64_t first = p.tick(60);
+    const std::int64_t second = p.tick(60);
+    EXPECT_GE(first, 16);
+    EXPECT_GE(second, 16);
+    EXPECT_GE(first + second, 33);
 }
 
 }  // namespace
