@@ -15,6 +15,7 @@
 #include "render/confetti.h"
 #include "render/layout.h"
 #include "render/sprites.h"
+#include "render/text_label.h"
 #include "world/grid.h"
 #include "world/player.h"
 #include "world/random.h"
@@ -109,6 +110,10 @@ public:
     Random rng;
     // Scratch for drawing the heroine, kept from frame to frame.
     SpriteLayers sprite_layers;
+    // The screens' texts and the status line, rendered again only when they change.
+    struct Labels {
+        TextLabel title, subtitle, credit, paused, game_over, victory, victory_line, signature, hud;
+    } labels;
 
 private:
     explicit Game(std::optional<Size> headless);

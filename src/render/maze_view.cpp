@@ -1,10 +1,10 @@
-#include "render/layout.h"
 #include "render/maze_view.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "render/layout.h"
 #include "render/palette.h"
 
 namespace {
