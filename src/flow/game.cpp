@@ -90,12 +90,18 @@ void Game::run() {
 }
 
 void Game::frame() {
-    double dt = static_cast<double>(platform.tick(FPS)) / 1000.0;
+    const std::int64_t ms = platform.tick(FPS);
+    const double dt = static_cast<double>(ms) / 1000.0;
+    if (ms >= STALL_MS) redraw_everything();
     handle_events();
     if (state == ScreenState::Play) poll_held_keys();
     update(dt);
     draw();
-    platform.present();
+    if (dirty.whole()) {
+        platform.present();
+    } else {
+        platform.present(dirty.rects());
+    }
 }
 
 void Game::poll_held_keys() {

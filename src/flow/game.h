@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,7 +14,9 @@
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "render/confetti.h"
+#include "render/dirty_regions.h"
 #include "render/layout.h"
+#include "render/maze_view.h"
 #include "render/sprites.h"
 #include "render/text_label.h"
 #include "world/grid.h"
@@ -52,7 +55,13 @@ public:
     // One frame of the rules; does nothing outside play.
     void update(double dt);
     // The whole picture of the current screen; advances only the confetti.
+    // Paints only the regions that can differ from the last drawn frame
+    // (listed in dirty) unless partial_redraw is off, the screen changed or
+    // redraw_everything was asked for; the picture is the same either way.
     void draw();
+    // The next draw paints the whole screen: for a stall, a resize, or
+    // anything else that leaves the shown picture in doubt.
+    void redraw_everything() { drawn.valid = false; }
     // The background, the tiles and every cheesecake still on the board.
     void draw_maze();
     // "Score: N  Lives: N  Pellets left: N" above the maze.
@@ -115,10 +124,36 @@ public:
         TextLabel title, subtitle, credit, paused, game_over, victory, victory_line, signature, hud;
     } labels;
 
+    // Off, every frame is drawn whole: the reference the partial frames match.
+    bool partial_redraw = true;
+    // The regions the last draw painted, for present to hand to the window.
+    DirtyRegions dirty;
+    // What the last drawn frame showed where it can change from frame to frame.
+    struct DrawnFrame {
+        bool valid = false;
+        ScreenState state = ScreenState::Menu;
+        std::array<PixelRect, 8> ghosts{};
+        PixelRect heroine{};
+        TileSet pellets, power_pellets;
+        PixelRect hud{};
+        int hud_renders = 0;
+        std::array<bool, 8> hover{};
+        PixelRect confetti{};
+    } drawn;
+    // This frame's sprinkles, drawn from rng once for every partial repaint.
+    MazeSprinkles sprinkles;
+
 private:
     explicit Game(std::optional<Size> headless);
     void load_sounds();
     void make_buttons();
     void cheat_step(const std::string& text);
     const std::vector<Button>* buttons_of(ScreenState s) const;
+    // The layers of the current screen inside target's clip; the maze from
+    // this frame's rolled sprinkles, or drawing from rng as a whole frame does.
+    void compose(Canvas& target, Point mouse, bool rolled);
+    // Rolls the sprinkles and lists what can differ from the last frame.
+    void collect_dirty(Point mouse);
+    void remember(Point mouse);
+    const Layer& hud_image();
 };

@@ -10,6 +10,8 @@
 namespace {
 constexpr const char* CREDIT = "Made with love, cheesecake and far too many ghosts";
 constexpr const char* SIGNATURE = "Every last crumb is yours. With love, the Plumtide crew";
+
+PixelRect rect_of(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 }  // namespace
 
 void Game::draw_maze() { ::draw_maze(screen, grid, pellets, power_pellets, layout, rng); }
@@ -18,49 +20,153 @@ void Game::draw_hud() {
     ::draw_hud(screen, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
 }
 
+const Layer& Game::hud_image() {
+    std::array<char, 96> buffer{};
+    return labels.hud.render(font, hud_text(buffer, player.score, player.lives, pellets.size() + power_pellets.size()),
+                             palette::WHITE);
+}
+
 void Game::draw() {
-    Point mouse = platform.mouse();
-    int cx = WIDTH / 2;
+    const Point mouse = platform.mouse();
+    // The confetti moves once per drawn frame; nothing drawn before it reads it.
+    if (state == ScreenState::Victory) update_confetti(1.0 / FPS);
+    dirty.reset(screen.width, screen.height);
+    const bool whole = !partial_redraw || !drawn.valid || drawn.state != state || ghosts.size() > drawn.ghosts.size();
+    if (whole) {
+        dirty.add_all();
+        compose(screen, mouse, false);
+    } else {
+        collect_dirty(mouse);
+        for (const PixelRect& r : dirty.rects()) {
+            Canvas part = screen.clipped_to(r);
+            compose(part, mouse, true);
+        }
+    }
+    remember(mouse);
+}
+
+void Game::compose(Canvas& target, Point mouse, bool rolled) {
+    const int cx = WIDTH / 2;
     auto draw_buttons = [&](const std::vector<Button>& set) {
-        for (const Button& b : set) b.draw(screen, mouse);
+        for (const Button& b : set) b.draw(target, mouse);
     };
 
     if (state == ScreenState::Menu) {
-        copy(screen, menu_bg, 0, 0);
-        draw_text_centred(screen, labels.title, huge, "Plumtide", palette::WHITE, cx, HEIGHT / 3);
-        draw_text_centred(screen, labels.subtitle, big, "Maze Edition - Fullscreen", palette::LILAC, cx,
+        copy(target, menu_bg, 0, 0);
+        draw_text_centred(target, labels.title, huge, "Plumtide", palette::WHITE, cx, HEIGHT / 3);
+        draw_text_centred(target, labels.subtitle, big, "Maze Edition - Fullscreen", palette::LILAC, cx,
                           HEIGHT / 3 + 70);
-        draw_text_centred(screen, labels.credit, font, CREDIT, palette::PINK, cx, HEIGHT - 60);
+        draw_text_centred(target, labels.credit, font, CREDIT, palette::PINK, cx, HEIGHT - 60);
         draw_buttons(menu_buttons);
         return;
     }
 
-    draw_maze();
-    for (const Ghost& g : ghosts) draw_ghost(screen, g, layout);
-    draw_player(screen, player, layout, sprite_layers);
-    draw_hud();
+    if (rolled) {
+        draw_maze_part(target, grid, pellets, power_pellets, layout, sprinkles);
+    } else {
+        ::draw_maze(target, grid, pellets, power_pellets, layout, rng);
+    }
+    // A part skips what cannot reach it; the whole frame draws everything.
+    const PixelRect clip{target.left(), target.top(), target.right() - target.left(), target.bottom() - target.top()};
+    auto reaches = [&](const PixelRect& r) { return !rolled || DirtyRegions::overlap(r, clip); };
+    for (const Ghost& g : ghosts) {
+        if (reaches(ghost_bounds(g, layout))) draw_ghost(target, g, layout);
+    }
+    if (reaches(player_bounds(player, layout))) draw_player(target, player, layout, sprite_layers);
+    ::draw_hud(target, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
 
     switch (state) {
         case ScreenState::Pause:
-            dim(screen, 150);
-            draw_text_centred(screen, labels.paused, huge, "Paused", palette::WHITE, cx, HEIGHT / 2 - 80);
+            dim(target, 150);
+            draw_text_centred(target, labels.paused, huge, "Paused", palette::WHITE, cx, HEIGHT / 2 - 80);
             draw_buttons(pause_buttons);
             break;
         case ScreenState::GameOver:
-            dim(screen, 170);
-            draw_text_centred(screen, labels.game_over, huge, "Game Over", palette::RED, cx, HEIGHT / 2 - 80);
+            dim(target, 170);
+            draw_text_centred(target, labels.game_over, huge, "Game Over", palette::RED, cx, HEIGHT / 2 - 80);
             draw_buttons(gameover_buttons);
             break;
         case ScreenState::Victory:
-            update_confetti(1.0 / FPS);
-            draw_confetti(screen, confetti_parts);
-            draw_text_centred(screen, labels.victory, huge, "Happy Birthday Wenlie!", palette::YELLOW, cx, HEIGHT / 3);
-            draw_text_centred(screen, labels.victory_line, big, "Mavrin collected all the cheesecakes \U0001F382",
+            draw_confetti(target, confetti_parts);
+            draw_text_centred(target, labels.victory, huge, "Happy Birthday Wenlie!", palette::YELLOW, cx, HEIGHT / 3);
+            draw_text_centred(target, labels.victory_line, big, "Mavrin collected all the cheesecakes \U0001F382",
                               palette::WHITE, cx, HEIGHT / 3 + 70);
-            draw_text_centred(screen, labels.signature, font, SIGNATURE, palette::PINK, cx, HEIGHT / 3 + 120);
+            draw_text_centred(target, labels.signature, font, SIGNATURE, palette::PINK, cx, HEIGHT / 3 + 120);
             draw_buttons(victory_buttons);
             break;
         case ScreenState::Menu:
         case ScreenState::Play: break;
     }
+}
+
+void Game::collect_dirty(Point mouse) {
+    if (state != ScreenState::Menu) {
+        // The one draw from rng this frame, in the order the whole maze takes it.
+        sprinkles.roll(pellets, power_pellets, layout, rng);
+        const int ts = layout.tile_size;
+        for (int y = 0; y < ROWS; ++y) {
+            for (int x = 0; x < COLS; ++x) {
+                const Tile t{x, y};
+                // Eaten since the last frame, or put back by a reset.
+                if (pellets.contains(t) != drawn.pellets.contains(t) ||
+                    power_pellets.contains(t) != drawn.power_pellets.contains(t)) {
+                    dirty.add({layout.offset_x + x * ts, layout.offset_y + y * ts, ts, ts});
+                }
+            }
+        }
+        for (std::size_t i = 0; i < ghosts.size(); ++i) {
+            dirty.add(drawn.ghosts[i]);
+            dirty.add(ghost_bounds(ghosts[i], layout));
+        }
+        // Her look changes even where she stands still.
+        dirty.add(drawn.heroine);
+        dirty.add(player_bounds(player, layout));
+        const Layer& hud = hud_image();
+        if (labels.hud.renders() != drawn.hud_renders) {
+            dirty.add(drawn.hud);
+            dirty.add(hud_area(hud, layout));
+        }
+        if (state == ScreenState::Victory) {
+            dirty.add(drawn.confetti);
+            dirty.add(confetti_bounds(confetti_parts, {0, 0, screen.width, screen.height}));
+        }
+    }
+    if (const std::vector<Button>* set = buttons_of(state)) {
+        for (std::size_t i = 0; i < set->size(); ++i) {
+            const Button& b = (*set)[i];
+            if (i >= drawn.hover.size() || b.rect.contains(mouse) != drawn.hover[i]) dirty.add(rect_of(b.rect));
+        }
+    }
+    dirty.merge();
+    // The sprinkles change in every frame; their areas never overlap.
+    if (state != ScreenState::Menu) {
+        for (int y = 0; y < ROWS; ++y) {
+            for (int x = 0; x < COLS; ++x) {
+                for (const bool mega : {false, true}) {
+                    const Tile t{x, y};
+                    if (!sprinkles.of(t, mega).empty()) dirty.add_apart(MazeSprinkles::area(t, layout, mega));
+                }
+            }
+        }
+    }
+}
+
+void Game::remember(Point mouse) {
+    drawn.valid = true;
+    drawn.state = state;
+    for (std::size_t i = 0; i < ghosts.size() && i < drawn.ghosts.size(); ++i) {
+        drawn.ghosts[i] = ghost_bounds(ghosts[i], layout);
+    }
+    drawn.heroine = player_bounds(player, layout);
+    drawn.pellets = pellets;
+    drawn.power_pellets = power_pellets;
+    drawn.hud = hud_area(labels.hud.image(), layout);
+    drawn.hud_renders = labels.hud.renders();
+    drawn.hover.fill(false);
+    if (const std::vector<Button>* set = buttons_of(state)) {
+        for (std::size_t i = 0; i < set->size() && i < drawn.hover.size(); ++i) {
+            drawn.hover[i] = (*set)[i].rect.contains(mouse);
+        }
+    }
+    drawn.confetti = confetti_bounds(confetti_parts, {0, 0, screen.width, screen.height});
 }

@@ -82,9 +82,9 @@ Image Image::stretched(int width, int height) const {
 }
 
 void copy(Canvas& dst, const Image& src, int x, int y) {
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const auto x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + src.width(), dst.width));
-    const auto y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + src.height(), dst.height));
+    const int x0 = std::max(x, dst.left()), y0 = std::max(y, dst.top());
+    const auto x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + src.width(), dst.right()));
+    const auto y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + src.height(), dst.bottom()));
     if (x0 >= x1 || y0 >= y1) return;
     const auto n = static_cast<std::size_t>(x1 - x0);
     for (int yy = y0; yy < y1; ++yy) {

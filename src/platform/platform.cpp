@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <iterator>
 #include <optional>
@@ -211,6 +212,27 @@ void Platform::present() {
     if (headless_ || !window_) return;
     if (shadow_) SDL_BlitSurface(shadow_, nullptr, SDL_GetWindowSurface(window_), nullptr);
     SDL_UpdateWindowSurface(window_);
+}
+
+void Platform::present(std::span<const PixelRect> rects) {
+    if (headless_ || !window_ || rects.empty()) return;
+    // Kept between frames so presenting allocates nothing; one window at a time.
+    constexpr std::size_t MAX_RECTS = 2048;
+    static std::array<SDL_Rect, MAX_RECTS> parts{};
+    if (rects.size() > MAX_RECTS) {
+        present();
+        return;
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i) parts[i] = {rects[i].x, rects[i].y, rects[i].w, rects[i].h};
+    if (shadow_) {
+        SDL_Surface* window_surface = SDL_GetWindowSurface(window_);
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            SDL_Rect from = parts[i];
+            SDL_Rect to = parts[i];
+            SDL_BlitSurface(shadow_, &from, window_surface, &to);
+        }
+    }
+    SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(rects.size()));
 }
 
 std::vector<Event> Platform::events() {

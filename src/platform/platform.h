@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +62,8 @@ public:
     // Shows what was drawn into the canvas since the last present. Does
     // nothing headless or before the window is open.
     void present();
+    // Shows only these parts of the canvas, the rest as last presented.
+    void present(std::span<const PixelRect> rects);
 
     // Takes every pending event, oldest first. A key down and the text it
     // typed come as one event; auto-repeated key downs and their text are dropped.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "render/layout.h"
 #include "render/palette.h"
@@ -19,50 +20,150 @@ constexpr int MEGA_SPRINKLES = 14;
 
 // Truncation toward zero of a scaled radius.
 int trunc_of(double v) { return static_cast<int>(std::trunc(v)); }
+
+// A cheesecake's radius for its size.
+int radius_of(double size) { return static_cast<int>(std::floor(size / 2)); }
+double size_of(const Layout& layout, bool mega) { return layout.tile_size * (mega ? 0.6 : 0.28); }
+int sprinkle_count(int r, bool mega) { return r > 6 ? (mega ? MEGA_SPRINKLES : SMALL_SPRINKLES) : 0; }
+
+// Three draws per sprinkle, in this order: x, y, colour.
+void roll_sprinkles(Random& rng, int cx, int cy, int r, int count, Sprinkle* out) {
+    for (int i = 0; i < count; ++i) {
+        // Separate statements: the order of the three draws is part of the look.
+        const int sx = rng.integer(cx - r + 4, cx + r - 4);
+        const int sy = rng.integer(cy - r + 2, cy + r - 4);
+        const Rgb colour =
+            SPRINKLE_COLOURS[static_cast<std::size_t>(rng.index(static_cast<int>(SPRINKLE_COLOURS.size())))];
+        out[i] = {sx, sy, colour};
+    }
+}
+
+std::size_t tile_index(Tile t) { return static_cast<std::size_t>(t.y) * COLS + static_cast<std::size_t>(t.x); }
+
+// The tile's top-left pixel.
+std::pair<int, int> origin(Tile t, const Layout& layout) {
+    return {layout.offset_x + t.x * layout.tile_size, layout.offset_y + t.y * layout.tile_size};
+}
+
+// One tile's square and its cheesecakes.
+template <typename Cheesecake>
+void draw_tile(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+               const Layout& layout, Tile tile, Cheesecake&& cheesecake) {
+    const int ts = layout.tile_size;
+    const int half = floor_div(ts, 2);
+    const auto [tx, ty] = origin(tile, layout);
+    if (grid.is_wall(tile)) {
+        fill_rect(screen, palette::WALL, tx, ty, ts, ts);
+        outline_rect(screen, palette::WALL_HIGHLIGHT, tx + 2, ty + 2, ts - 4, ts - 4);
+    } else {
+        fill_rect(screen, palette::FLOOR, tx, ty, ts, ts);
+    }
+    // The sets, not the grid's characters, say what is still uneaten.
+    if (pellets.contains(tile)) cheesecake(tx + half, ty + half, ts * 0.28, false);
+    if (power_pellets.contains(tile)) cheesecake(tx + half, ty + half, ts * 0.6, true);
+}
 }  // namespace
 
 void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                const Layout& layout, Random& rng) {
     fill(screen, palette::BG);
-    const int ts = layout.tile_size;
-    const int half = floor_div(ts, 2);
     for (int y = 0; y < grid.height(); ++y) {
         for (int x = 0; x < grid.width(); ++x) {
+            draw_tile(
+                screen, grid, pellets, power_pellets, layout, Tile{x, y},
+                [&](int cx, int cy, double size, bool mega) { draw_cheesecake(screen, cx, cy, size, mega, rng); });
+        }
+    }
+}
+
+void draw_maze_part(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+                    const Layout& layout, const MazeSprinkles& sprinkles) {
+    const int x0 = canvas.left(), y0 = canvas.top(), x1 = canvas.right(), y1 = canvas.bottom();
+    if (x0 >= x1 || y0 >= y1) return;
+    fill(canvas, palette::BG);
+    const int ts = layout.tile_size;
+    // Every shape of a tile lies inside its square, so the tiles that meet
+    // the clip are all that can paint inside it.
+    const int first_x = std::max(floor_div(x0 - layout.offset_x, ts), 0);
+    const int last_x = std::min(floor_div(x1 - 1 - layout.offset_x, ts), grid.width() - 1);
+    const int first_y = std::max(floor_div(y0 - layout.offset_y, ts), 0);
+    const int last_y = std::min(floor_div(y1 - 1 - layout.offset_y, ts), grid.height() - 1);
+    for (int y = first_y; y <= last_y; ++y) {
+        for (int x = first_x; x <= last_x; ++x) {
             const Tile tile{x, y};
-            const int tx = layout.offset_x + x * ts;
-            const int ty = layout.offset_y + y * ts;
-            if (grid.is_wall(tile)) {
-                fill_rect(screen, palette::WALL, tx, ty, ts, ts);
-                outline_rect(screen, palette::WALL_HIGHLIGHT, tx + 2, ty + 2, ts - 4, ts - 4);
-            } else {
-                fill_rect(screen, palette::FLOOR, tx, ty, ts, ts);
-            }
-            // The sets, not the grid's characters, say what is still uneaten.
-            if (pellets.contains(tile)) draw_cheesecake(screen, tx + half, ty + half, ts * 0.28, false, rng);
-            if (power_pellets.contains(tile)) draw_cheesecake(screen, tx + half, ty + half, ts * 0.6, true, rng);
+            draw_tile(canvas, grid, pellets, power_pellets, layout, tile, [&](int cx, int cy, double size, bool mega) {
+                draw_cheesecake(canvas, cx, cy, size, mega, sprinkles.of(tile, mega));
+            });
         }
     }
 }
 
 void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, Random& rng) {
-    const int r = static_cast<int>(std::floor(size / 2));
+    const int r = radius_of(size);
+    std::array<Sprinkle, MEGA_SPRINKLES> rolled{};
+    const int count = sprinkle_count(r, mega);
+    roll_sprinkles(rng, cx, cy, r, count, rolled.data());
+    draw_cheesecake(screen, cx, cy, size, mega,
+                    std::span<const Sprinkle>(rolled.data(), static_cast<std::size_t>(count)));
+}
+
+void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool /*mega*/, std::span<const Sprinkle> sprinkles) {
+    const int r = radius_of(size);
 
     fill_ellipse(screen, SHADOW, cx - r, cy + 0.4 * r, 2 * r, 0.6 * r);
     fill_circle(screen, palette::ORANGE, cx, cy, r);
     fill_circle(screen, palette::YELLOW, cx, cy - trunc_of(0.12 * r), trunc_of(0.85 * r));
     fill_ellipse(screen, palette::PINK, cx - r + 3, cy - trunc_of(0.5 * r), 2 * r - 6, trunc_of(0.9 * r));
+    for (const Sprinkle& s : sprinkles) fill_rect(screen, s.color, s.x, s.y, 2, 4);
+    fill_circle(screen, palette::RED, cx, cy - trunc_of(0.5 * r), std::max(2, floor_div(r, 6)));
+}
 
-    if (r > 6) {
-        const int count = mega ? MEGA_SPRINKLES : SMALL_SPRINKLES;
-        for (int i = 0; i < count; ++i) {
-            // Separate statements: the order of the three draws is part of the look.
-            const int sx = rng.integer(cx - r + 4, cx + r - 4);
-            const int sy = rng.integer(cy - r + 2, cy + r - 4);
-            const Rgb colour =
-                SPRINKLE_COLOURS[static_cast<std::size_t>(rng.index(static_cast<int>(SPRINKLE_COLOURS.size())))];
-            fill_rect(screen, colour, sx, sy, 2, 4);
+MazeSprinkles::MazeSprinkles()
+    : small_(static_cast<std::size_t>(COLS) * ROWS * SMALL_SPRINKLES),
+      mega_(static_cast<std::size_t>(COLS) * ROWS * MEGA_SPRINKLES),
+      small_count_(static_cast<std::size_t>(COLS) * ROWS, 0),
+      mega_count_(static_cast<std::size_t>(COLS) * ROWS, 0) {}
+
+bool MazeSprinkles::sprinkled(const Layout& layout, bool mega) {
+    return sprinkle_count(radius_of(size_of(layout, mega)), mega) > 0;
+}
+
+PixelRect MazeSprinkles::area(Tile tile, const Layout& layout, bool mega) {
+    const int r = radius_of(size_of(layout, mega));
+    const int half = floor_div(layout.tile_size, 2);
+    const auto [tx, ty] = origin(tile, layout);
+    const int cx = tx + half, cy = ty + half;
+    // x from cx − r + 4 to cx + r − 4, y from cy − r + 2 to cy + r − 4, each 2 × 4.
+    return {cx - r + 4, cy - r + 2, 2 * r - 6, 2 * r - 2};
+}
+
+void MazeSprinkles::roll(const TileSet& pellets, const TileSet& power_pellets, const Layout& layout, Random& rng) {
+    const bool small_ones = sprinkled(layout, false), mega_ones = sprinkled(layout, true);
+    const int half = floor_div(layout.tile_size, 2);
+    for (int y = 0; y < ROWS; ++y) {
+        for (int x = 0; x < COLS; ++x) {
+            const Tile tile{x, y};
+            const std::size_t i = tile_index(tile);
+            const auto [tx, ty] = origin(tile, layout);
+            small_count_[i] = 0;
+            mega_count_[i] = 0;
+            if (small_ones && pellets.contains(tile)) {
+                small_count_[i] = SMALL_SPRINKLES;
+                roll_sprinkles(rng, tx + half, ty + half, radius_of(size_of(layout, false)), SMALL_SPRINKLES,
+                               &small_[i * SMALL_SPRINKLES]);
+            }
+            if (mega_ones && power_pellets.contains(tile)) {
+                mega_count_[i] = MEGA_SPRINKLES;
+                roll_sprinkles(rng, tx + half, ty + half, radius_of(size_of(layout, true)), MEGA_SPRINKLES,
+                               &mega_[i * MEGA_SPRINKLES]);
+            }
         }
     }
+}
 
-    fill_circle(screen, palette::RED, cx, cy - trunc_of(0.5 * r), std::max(2, floor_div(r, 6)));
+std::span<const Sprinkle> MazeSprinkles::of(Tile tile, bool mega) const {
+    if (tile.x < 0 || tile.x >= COLS || tile.y < 0 || tile.y >= ROWS) return {};
+    const std::size_t i = tile_index(tile);
+    if (mega) return {&mega_[i * MEGA_SPRINKLES], static_cast<std::size_t>(mega_count_[i])};
+    return {&small_[i * SMALL_SPRINKLES], static_cast<std::size_t>(small_count_[i])};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "platform/canvas.h"
 #include "render/layout.h"
 #include "world/grid.h"
@@ -13,3 +16,39 @@ void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const T
 
 // One cheesecake centred on (cx, cy); its sprinkles come from rng.
 void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, Random& rng);
+
+// One sprinkle: a 2 × 4 rectangle with its top-left corner at (x, y).
+struct Sprinkle {
+    int x = 0, y = 0;
+    Rgb color;
+};
+
+// The same cheesecake with sprinkles already drawn from the random source.
+void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, std::span<const Sprinkle> sprinkles);
+
+// The sprinkles of one frame for every cheesecake of the board, drawn from
+// the random source in the order draw_maze draws them, so a frame can be
+// painted in pieces, each piece as often as needed, with the pixels and the
+// random draws of one draw_maze.
+class MazeSprinkles {
+public:
+    MazeSprinkles();
+    // Draws this frame's sprinkles from rng, tile by tile as draw_maze does.
+    void roll(const TileSet& pellets, const TileSet& power_pellets, const Layout& layout, Random& rng);
+    // The sprinkles of the small or mega cheesecake on a tile of the maze
+    // (empty where it has none).
+    std::span<const Sprinkle> of(Tile tile, bool mega) const;
+    // Whether the cheesecakes of that kind carry sprinkles at this tile size.
+    static bool sprinkled(const Layout& layout, bool mega);
+    // Where the sprinkles of the cheesecake on a tile can land.
+    static PixelRect area(Tile tile, const Layout& layout, bool mega);
+
+private:
+    std::vector<Sprinkle> small_, mega_;
+    std::vector<int> small_count_, mega_count_;
+};
+
+// What draw_maze draws, inside canvas's clip rectangle only, with this
+// frame's sprinkles and without drawing from the random source.
+void draw_maze_part(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+                    const Layout& layout, const MazeSprinkles& sprinkles);

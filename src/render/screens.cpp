@@ -61,7 +61,12 @@ void draw_hud(Canvas& screen, TextLabel& label, const Font& font, int score, int
               const Layout& layout) {
     std::array<char, 96> buffer{};
     const Layer& image = label.render(font, hud_text(buffer, score, lives, pellets_left), palette::WHITE);
-    blend(screen, image, layout.offset_x, layout.offset_y - HUD_RAISE);
+    const PixelRect at = hud_area(image, layout);
+    blend(screen, image, at.x, at.y);
+}
+
+PixelRect hud_area(const Layer& image, const Layout& layout) {
+    return {layout.offset_x, layout.offset_y - HUD_RAISE, image.width(), image.height()};
 }
 
 void dim(Canvas& screen, int alpha) {

@@ -30,5 +30,8 @@ void draw_hud(Canvas& screen, const Font& font, int score, int lives, int pellet
 void draw_hud(Canvas& screen, TextLabel& label, const Font& font, int score, int lives, int pellets_left,
               const Layout& layout);
 
+// Where draw_hud puts the status line's image.
+PixelRect hud_area(const Layer& image, const Layout& layout);
+
 // Darkens the whole screen as a full-screen black layer of that alpha would.
 void dim(Canvas& screen, int alpha);

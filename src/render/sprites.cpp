@@ -114,3 +114,24 @@ void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout) {
         fill_circle(surf, PUPIL, ex, ey, pupil_radius);
     }
 }
+
+PixelRect player_bounds(const Player& player, const Layout& layout) {
+    const auto [px, py] = layout.tile_to_pix(player.pos.x, player.pos.y);
+    const int r = static_cast<int>(layout.tile_size * 0.42);
+    // The glow reaches 1.5 r, the ear tips 1.6 r across and 1.2 r + 3 up,
+    // the shadow 1.3 r down; 2 r and a few pixels for rounding cover them all.
+    const int reach = 2 * r + 4;
+    return {px - reach, py - reach, 2 * reach + 1, 2 * reach + 1};
+}
+
+PixelRect ghost_bounds(const Ghost& ghost, const Layout& layout) {
+    const auto [x, y] = layout.tile_to_pix(ghost.tile.x, ghost.tile.y);
+    const int ts = layout.tile_size;
+    const int cx = x + ts / 2;
+    const int cy = y + ts / 2;
+    const int radius = ts / 2 - 2;
+    // From the top of the head to the bottom of the hanging body.
+    constexpr int MARGIN = 2;
+    const int top = cy - radius / 2 - radius - MARGIN;
+    return {cx - radius - MARGIN, top, 2 * radius + 2 * MARGIN + 1, cy + 2 * radius + MARGIN - top};
+}

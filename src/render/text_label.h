@@ -17,6 +17,8 @@ public:
 
     // The image of text in font and colour; the font must outlive the label.
     const Layer& render(const Font& font, std::string_view text, Rgb color);
+    // The last image rendered; empty before the first.
+    const Layer& image() const { return image_; }
     // How often the image has been rendered.
     int renders() const { return renders_; }
 
