@@ -45,6 +45,19 @@ std::pair<int, int> origin(Tile t, const Layout& layout) {
     return {layout.offset_x + t.x * layout.tile_size, layout.offset_y + t.y * layout.tile_size};
 }
 
+// The background everywhere the maze's squares do not cover: they paint
+// every pixel of their own rectangle, so filling under them is wasted.
+void fill_around_maze(Canvas& screen, const Grid& grid, const Layout& layout) {
+    const int x0 = screen.left(), y0 = screen.top(), x1 = screen.right(), y1 = screen.bottom();
+    const int mx0 = std::clamp(layout.offset_x, x0, x1), my0 = std::clamp(layout.offset_y, y0, y1);
+    const int mx1 = std::clamp(layout.offset_x + grid.width() * layout.tile_size, mx0, x1);
+    const int my1 = std::clamp(layout.offset_y + grid.height() * layout.tile_size, my0, y1);
+    fill_rect(screen, palette::BG, x0, y0, x1 - x0, my0 - y0);
+    fill_rect(screen, palette::BG, x0, my1, x1 - x0, y1 - my1);
+    fill_rect(screen, palette::BG, x0, my0, mx0 - x0, my1 - my0);
+    fill_rect(screen, palette::BG, mx1, my0, x1 - mx1, my1 - my0);
+}
+
 // One tile's square and its cheesecakes.
 template <typename Cheesecake>
 void draw_tile(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
@@ -66,7 +79,7 @@ void draw_tile(Canvas& screen, const Grid& grid, const TileSet& pellets, const T
 
 void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                const Layout& layout, Random& rng) {
-    fill(screen, palette::BG);
+    fill_around_maze(screen, grid, layout);
     for (int y = 0; y < grid.height(); ++y) {
         for (int x = 0; x < grid.width(); ++x) {
             draw_tile(
@@ -80,7 +93,7 @@ void draw_maze_part(Canvas& canvas, const Grid& grid, const TileSet& pellets, co
                     const Layout& layout, const MazeSprinkles& sprinkles) {
     const int x0 = canvas.left(), y0 = canvas.top(), x1 = canvas.right(), y1 = canvas.bottom();
     if (x0 >= x1 || y0 >= y1) return;
-    fill(canvas, palette::BG);
+    fill_around_maze(canvas, grid, layout);
     const int ts = layout.tile_size;
     // Every shape of a tile lies inside its square, so the tiles that meet
     // the clip are all that can paint inside it.
