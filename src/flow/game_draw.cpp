@@ -104,10 +104,10 @@ void Game::collect_dirty(Point mouse) {
         // The one draw from rng this frame, in the order the whole maze takes it.
         sprinkles.roll(pellets, power_pellets, layout, rng);
         const int ts = layout.tile_size;
-        for (int y = 0; y < ROWS; ++y) {
+        // Eaten since the last frame, or put back by a reset.
+        for (int y = 0; y < ROWS && !(pellets == drawn.pellets && power_pellets == drawn.power_pellets); ++y) {
             for (int x = 0; x < COLS; ++x) {
                 const Tile t{x, y};
-                // Eaten since the last frame, or put back by a reset.
                 if (pellets.contains(t) != drawn.pellets.contains(t) ||
                     power_pellets.contains(t) != drawn.power_pellets.contains(t)) {
                     dirty.add({layout.offset_x + x * ts, layout.offset_y + y * ts, ts, ts});
@@ -140,13 +140,8 @@ void Game::collect_dirty(Point mouse) {
     dirty.merge();
     // The sprinkles change in every frame; their areas never overlap.
     if (state != ScreenState::Menu) {
-        for (int y = 0; y < ROWS; ++y) {
-            for (int x = 0; x < COLS; ++x) {
-                for (const bool mega : {false, true}) {
-                    const Tile t{x, y};
-                    if (!sprinkles.of(t, mega).empty()) dirty.add_apart(MazeSprinkles::area(t, layout, mega));
-                }
-            }
+        for (const MazeSprinkles::Sprinkled& s : sprinkles.sprinkled()) {
+            dirty.add_apart(MazeSprinkles::area(s.tile, layout, s.mega));
         }
     }
 }

@@ -135,7 +135,8 @@ MazeSprinkles::MazeSprinkles()
     : small_(static_cast<std::size_t>(COLS) * ROWS * SMALL_SPRINKLES),
       mega_(static_cast<std::size_t>(COLS) * ROWS * MEGA_SPRINKLES),
       small_count_(static_cast<std::size_t>(COLS) * ROWS, 0),
-      mega_count_(static_cast<std::size_t>(COLS) * ROWS, 0) {}
+      mega_count_(static_cast<std::size_t>(COLS) * ROWS, 0),
+      order_(static_cast<std::size_t>(COLS) * ROWS * 2) {}
 
 bool MazeSprinkles::sprinkled(const Layout& layout, bool mega) {
     return sprinkle_count(radius_of(size_of(layout, mega)), mega) > 0;
@@ -153,19 +154,23 @@ PixelRect MazeSprinkles::area(Tile tile, const Layout& layout, bool mega) {
 void MazeSprinkles::roll(const TileSet& pellets, const TileSet& power_pellets, const Layout& layout, Random& rng) {
     const bool small_ones = sprinkled(layout, false), mega_ones = sprinkled(layout, true);
     const int half = floor_div(layout.tile_size, 2);
+    std::fill(small_count_.begin(), small_count_.end(), 0);
+    std::fill(mega_count_.begin(), mega_count_.end(), 0);
+    order_count_ = 0;
+    if (!small_ones && !mega_ones) return;
     for (int y = 0; y < ROWS; ++y) {
         for (int x = 0; x < COLS; ++x) {
             const Tile tile{x, y};
             const std::size_t i = tile_index(tile);
             const auto [tx, ty] = origin(tile, layout);
-            small_count_[i] = 0;
-            mega_count_[i] = 0;
             if (small_ones && pellets.contains(tile)) {
+                order_[order_count_++] = {tile, false};
                 small_count_[i] = SMALL_SPRINKLES;
                 roll_sprinkles(rng, tx + half, ty + half, radius_of(size_of(layout, false)), SMALL_SPRINKLES,
                                &small_[i * SMALL_SPRINKLES]);
             }
             if (mega_ones && power_pellets.contains(tile)) {
+                order_[order_count_++] = {tile, true};
                 mega_count_[i] = MEGA_SPRINKLES;
                 roll_sprinkles(rng, tx + half, ty + half, radius_of(size_of(layout, true)), MEGA_SPRINKLES,
                                &mega_[i * MEGA_SPRINKLES]);

@@ -38,6 +38,12 @@ public:
     // The sprinkles of the small or mega cheesecake on a tile of the maze
     // (empty where it has none).
     std::span<const Sprinkle> of(Tile tile, bool mega) const;
+    // The cheesecakes that got sprinkles in the last roll, in rolling order.
+    struct Sprinkled {
+        Tile tile;
+        bool mega = false;
+    };
+    std::span<const Sprinkled> sprinkled() const { return {order_.data(), order_count_}; }
     // Whether the cheesecakes of that kind carry sprinkles at this tile size.
     static bool sprinkled(const Layout& layout, bool mega);
     // Where the sprinkles of the cheesecake on a tile can land.
@@ -46,6 +52,8 @@ public:
 private:
     std::vector<Sprinkle> small_, mega_;
     std::vector<int> small_count_, mega_count_;
+    std::vector<Sprinkled> order_;
+    std::size_t order_count_ = 0;
 };
 
 // What draw_maze draws, inside canvas's clip rectangle only, with this

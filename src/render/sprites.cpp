@@ -118,10 +118,18 @@ void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout) {
 PixelRect player_bounds(const Player& player, const Layout& layout) {
     const auto [px, py] = layout.tile_to_pix(player.pos.x, player.pos.y);
     const int r = static_cast<int>(layout.tile_size * 0.42);
-    // The glow reaches 1.5 r, the ear tips 1.6 r across and 1.2 r + 3 up,
-    // the shadow 1.3 r down; 2 r and a few pixels for rounding cover them all.
-    const int reach = 2 * r + 4;
-    return {px - reach, py - reach, 2 * reach + 1, 2 * reach + 1};
+    // The ear tips reach 1.6 r across and 1.2 r + 3 up, the shadow 1.3 r
+    // down, the glow 1.5 r all round; two pixels more for rounding.
+    constexpr int MARGIN = 2;
+    const int across = static_cast<int>(std::ceil(1.6 * r)) + MARGIN;
+    int up = static_cast<int>(std::ceil(1.2 * r)) + 3 + MARGIN;
+    int down = static_cast<int>(std::ceil(1.3 * r)) + MARGIN;
+    if (player.powered) {
+        const int glow = static_cast<int>(std::ceil(1.5 * r)) + MARGIN;
+        up = std::max(up, glow);
+        down = std::max(down, glow);
+    }
+    return {px - across, py - up, 2 * across + 1, up + down + 1};
 }
 
 PixelRect ghost_bounds(const Ghost& ghost, const Layout& layout) {
