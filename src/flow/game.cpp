@@ -35,6 +35,7 @@ Game::Game(std::optional<Size> headless)
     cols = COLS;
     rows = ROWS;
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
+    tile_pictures.prepare(layout);
     grid = make_maze(cols, rows);
     fill_pellets(grid, pellets, power_pellets);
     // Around the centre box, each heading for its own corner of the outer corridor.

@@ -142,6 +142,8 @@ public:
     } drawn;
     // This frame's sprinkles, drawn from rng once for every partial repaint.
     MazeSprinkles sprinkles;
+    // The recurring squares of the maze, drawn once for the tile size.
+    TilePictures tile_pictures;
 
 private:
     explicit Game(std::optional<Size> headless);

@@ -14,7 +14,7 @@ constexpr const char* SIGNATURE = "Every last crumb is yours. With love, the Plu
 PixelRect rect_of(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 }  // namespace
 
-void Game::draw_maze() { ::draw_maze(screen, grid, pellets, power_pellets, layout, rng); }
+void Game::draw_maze() { ::draw_maze(screen, grid, pellets, power_pellets, layout, rng, tile_pictures); }
 
 void Game::draw_hud() {
     ::draw_hud(screen, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
@@ -62,9 +62,9 @@ void Game::compose(Canvas& target, Point mouse, bool rolled) {
     }
 
     if (rolled) {
-        draw_maze_part(target, grid, pellets, power_pellets, layout, sprinkles);
+        draw_maze_part(target, grid, pellets, power_pellets, layout, sprinkles, &tile_pictures);
     } else {
-        ::draw_maze(target, grid, pellets, power_pellets, layout, rng);
+        ::draw_maze(target, grid, pellets, power_pellets, layout, rng, tile_pictures);
     }
     // A part skips what cannot reach it; the whole frame draws everything.
     const PixelRect clip{target.left(), target.top(), target.right() - target.left(), target.bottom() - target.top()};

@@ -58,13 +58,40 @@ void fill_around_maze(Canvas& screen, const Grid& grid, const Layout& layout) {
     fill_rect(screen, palette::BG, mx1, my0, x1 - mx1, my1 - my0);
 }
 
-// One tile's square and its cheesecakes.
-template <typename Cheesecake>
+// The shapes of a cheesecake below its sprinkles.
+void draw_body(Canvas& screen, int cx, int cy, int r) {
+    fill_ellipse(screen, SHADOW, cx - r, cy + 0.4 * r, 2 * r, 0.6 * r);
+    fill_circle(screen, palette::ORANGE, cx, cy, r);
+    fill_circle(screen, palette::YELLOW, cx, cy - trunc_of(0.12 * r), trunc_of(0.85 * r));
+    fill_ellipse(screen, palette::PINK, cx - r + 3, cy - trunc_of(0.5 * r), 2 * r - 6, trunc_of(0.9 * r));
+}
+
+// The sprinkles and the cherry over a cheesecake's body.
+void draw_topping(Canvas& screen, int cx, int cy, int r, std::span<const Sprinkle> sprinkles) {
+    for (const Sprinkle& s : sprinkles) fill_rect(screen, s.color, s.x, s.y, 2, 4);
+    fill_circle(screen, palette::RED, cx, cy - trunc_of(0.5 * r), std::max(2, floor_div(r, 6)));
+}
+
+// One tile's square and its cheesecakes; with pictures, a recurring square
+// is copied and only the toppings are drawn. topping(cx, cy, r, mega) draws
+// the sprinkles and cherry of one cheesecake.
+template <typename Topping>
 void draw_tile(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
-               const Layout& layout, Tile tile, Cheesecake&& cheesecake) {
+               const Layout& layout, Tile tile, const TilePictures* pictures, Topping&& topping) {
     const int ts = layout.tile_size;
     const int half = floor_div(ts, 2);
     const auto [tx, ty] = origin(tile, layout);
+    const bool small = pellets.contains(tile), mega = power_pellets.contains(tile);
+    if (pictures && pictures->copy_tile(screen, layout, grid.is_wall(tile), small, mega, tx, ty)) {
+        if (small) topping(tx + half, ty + half, radius_of(ts * 0.28), false);
+        if (mega) topping(tx + half, ty + half, radius_of(ts * 0.6), true);
+        return;
+    }
+    auto cheesecake = [&](int cx, int cy, double size, bool is_mega) {
+        const int r = radius_of(size);
+        draw_body(screen, cx, cy, r);
+        topping(cx, cy, r, is_mega);
+    };
     if (grid.is_wall(tile)) {
         fill_rect(screen, palette::WALL, tx, ty, ts, ts);
         outline_rect(screen, palette::WALL_HIGHLIGHT, tx + 2, ty + 2, ts - 4, ts - 4);
@@ -72,25 +99,78 @@ void draw_tile(Canvas& screen, const Grid& grid, const TileSet& pellets, const T
         fill_rect(screen, palette::FLOOR, tx, ty, ts, ts);
     }
     // The sets, not the grid's characters, say what is still uneaten.
-    if (pellets.contains(tile)) cheesecake(tx + half, ty + half, ts * 0.28, false);
-    if (power_pellets.contains(tile)) cheesecake(tx + half, ty + half, ts * 0.6, true);
+    if (small) cheesecake(tx + half, ty + half, ts * 0.28, false);
+    if (mega) cheesecake(tx + half, ty + half, ts * 0.6, true);
+}
+}  // namespace
+
+namespace {
+void draw_whole_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+                     const Layout& layout, Random& rng, const TilePictures* pictures) {
+    fill_around_maze(screen, grid, layout);
+    std::array<Sprinkle, MEGA_SPRINKLES> rolled{};
+    for (int y = 0; y < grid.height(); ++y) {
+        for (int x = 0; x < grid.width(); ++x) {
+            draw_tile(screen, grid, pellets, power_pellets, layout, Tile{x, y}, pictures,
+                      [&](int cx, int cy, int r, bool mega) {
+                          const int count = sprinkle_count(r, mega);
+                          roll_sprinkles(rng, cx, cy, r, count, rolled.data());
+                          draw_topping(screen, cx, cy, r,
+                                       std::span<const Sprinkle>(rolled.data(), static_cast<std::size_t>(count)));
+                      });
+        }
+    }
 }
 }  // namespace
 
 void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                const Layout& layout, Random& rng) {
-    fill_around_maze(screen, grid, layout);
-    for (int y = 0; y < grid.height(); ++y) {
-        for (int x = 0; x < grid.width(); ++x) {
-            draw_tile(
-                screen, grid, pellets, power_pellets, layout, Tile{x, y},
-                [&](int cx, int cy, double size, bool mega) { draw_cheesecake(screen, cx, cy, size, mega, rng); });
-        }
-    }
+    draw_whole_maze(screen, grid, pellets, power_pellets, layout, rng, nullptr);
+}
+
+void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+               const Layout& layout, Random& rng, const TilePictures& pictures) {
+    draw_whole_maze(screen, grid, pellets, power_pellets, layout, rng, &pictures);
+}
+
+void TilePictures::prepare(const Layout& layout) {
+    const int ts = layout.tile_size;
+    if (ts == tile_size_ || ts <= 0) return;
+    tile_size_ = ts;
+    // Each picture is its square drawn at the origin: whole-pixel moves
+    // leave every shape's pixels as they are.
+    const Layout at_origin{ts, ts, ts, 0, 0};
+    auto picture = [&](bool wall, bool small, bool mega) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(ts) * ts);
+        Canvas c{pixels.data(), ts, ts, ts, false};
+        const Grid one(1, 1, wall ? '#' : '.');
+        TileSet s, m;
+        if (small) s.insert({0, 0});
+        if (mega) m.insert({0, 0});
+        draw_tile(c, one, s, m, at_origin, Tile{0, 0}, nullptr, [](int, int, int, bool) {});
+        return Image::from_pixels(ts, ts, std::move(pixels));
+    };
+    wall_ = picture(true, false, false);
+    small_ = picture(false, true, false);
+    mega_ = picture(false, false, true);
+}
+
+bool TilePictures::copy_tile(Canvas& screen, const Layout& layout, bool wall, bool small, bool mega, int tx,
+                             int ty) const {
+    if (layout.tile_size != tile_size_) return false;
+    // A bare floor square is one fill; a wall under a cheesecake, or both
+    // cheesecakes on one square, have no picture.
+    const Image* picture = nullptr;
+    if (wall && !small && !mega) picture = &wall_;
+    if (!wall && small && !mega) picture = &small_;
+    if (!wall && !small && mega) picture = &mega_;
+    if (!picture) return false;
+    copy(screen, *picture, tx, ty);
+    return true;
 }
 
 void draw_maze_part(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
-                    const Layout& layout, const MazeSprinkles& sprinkles) {
+                    const Layout& layout, const MazeSprinkles& sprinkles, const TilePictures* pictures) {
     const int x0 = canvas.left(), y0 = canvas.top(), x1 = canvas.right(), y1 = canvas.bottom();
     if (x0 >= x1 || y0 >= y1) return;
     fill_around_maze(canvas, grid, layout);
@@ -104,9 +184,9 @@ void draw_maze_part(Canvas& canvas, const Grid& grid, const TileSet& pellets, co
     for (int y = first_y; y <= last_y; ++y) {
         for (int x = first_x; x <= last_x; ++x) {
             const Tile tile{x, y};
-            draw_tile(canvas, grid, pellets, power_pellets, layout, tile, [&](int cx, int cy, double size, bool mega) {
-                draw_cheesecake(canvas, cx, cy, size, mega, sprinkles.of(tile, mega));
-            });
+            draw_tile(
+                canvas, grid, pellets, power_pellets, layout, tile, pictures,
+                [&](int cx, int cy, int r, bool mega) { draw_topping(canvas, cx, cy, r, sprinkles.of(tile, mega)); });
         }
     }
 }
@@ -122,13 +202,8 @@ void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, Ran
 
 void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool /*mega*/, std::span<const Sprinkle> sprinkles) {
     const int r = radius_of(size);
-
-    fill_ellipse(screen, SHADOW, cx - r, cy + 0.4 * r, 2 * r, 0.6 * r);
-    fill_circle(screen, palette::ORANGE, cx, cy, r);
-    fill_circle(screen, palette::YELLOW, cx, cy - trunc_of(0.12 * r), trunc_of(0.85 * r));
-    fill_ellipse(screen, palette::PINK, cx - r + 3, cy - trunc_of(0.5 * r), 2 * r - 6, trunc_of(0.9 * r));
-    for (const Sprinkle& s : sprinkles) fill_rect(screen, s.color, s.x, s.y, 2, 4);
-    fill_circle(screen, palette::RED, cx, cy - trunc_of(0.5 * r), std::max(2, floor_div(r, 6)));
+    draw_body(screen, cx, cy, r);
+    draw_topping(screen, cx, cy, r, sprinkles);
 }
 
 MazeSprinkles::MazeSprinkles()

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/image.h"
 #include "render/layout.h"
 #include "world/grid.h"
 #include "world/random.h"
@@ -56,7 +57,30 @@ private:
     std::size_t order_count_ = 0;
 };
 
+// Pictures of the squares that recur on the board: a wall, and a floor
+// square under a small and under a mega cheesecake's body (all of it but the
+// sprinkles and the cherry), drawn once for a tile size. Copying them gives
+// the pixels the shapes give; a frame then draws only sprinkles and cherries.
+class TilePictures {
+public:
+    // Draws the pictures for the layout's tile size unless they are ready.
+    void prepare(const Layout& layout);
+    // Copies a tile's square and its cheesecake body when a picture holds
+    // them and returns true; false leaves the tile to the shapes.
+    bool copy_tile(Canvas& screen, const Layout& layout, bool wall, bool small, bool mega, int tx, int ty) const;
+
+private:
+    int tile_size_ = -1;
+    Image wall_, small_, mega_;
+};
+
+// What draw_maze draws, with its random draws, the recurring squares copied
+// from pictures made for the layout.
+void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+               const Layout& layout, Random& rng, const TilePictures& pictures);
+
 // What draw_maze draws, inside canvas's clip rectangle only, with this
-// frame's sprinkles and without drawing from the random source.
+// frame's sprinkles and without drawing from the random source; pictures
+// may be null, when every tile is drawn from its shapes.
 void draw_maze_part(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
-                    const Layout& layout, const MazeSprinkles& sprinkles);
+                    const Layout& layout, const MazeSprinkles& sprinkles, const TilePictures* pictures = nullptr);

@@ -350,3 +350,42 @@ TEST(MazeView, APartWithRolledSprinklesMatchesTheWholeMaze) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recurring squares copied from pictures give the pixels and the random
+// draws of the shapes, whole and in parts, also where a board has squares
+// without a picture (a cheesecake on a wall, both kinds on one floor).
+TEST(MazeView, SquaresCopiedFromPicturesMatchTheShapes) {
+    const Size sizes[] = {{1920, 1080}, {1600, 1210}, {3840, 2160}, {321, 241}};
+    for (const Size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const Layout layout = Layout::fit(size.width, size.height, COLS, ROWS);
+        const Grid grid = make_maze(COLS, ROWS);
+        TileSet pellets, power;
+        fill_pellets(grid, pellets, power);
+        pellets.insert({0, 0});  // on a wall
+        power.insert({1, 1});    // with a small one
+        TilePictures pictures;
+        pictures.prepare(layout);
+        Screen plain(size.width, size.height), copied(size.width, size.height), parts(size.width, size.height);
+        Random a(17), b(17), c(17);
+        draw_maze(plain.canvas, grid, pellets, power, layout, a);
+        draw_maze(copied.canvas, grid, pellets, power, layout, b, pictures);
+        EXPECT_TRUE(same_pixels(copied, plain));
+        MazeSprinkles sprinkles;
+        sprinkles.roll(pellets, power, layout, c);
+        for (int y = 0; y < size.height; y += 41) {
+            for (int x = 0; x < size.width; x += 59) {
+                Canvas view = parts.canvas.clipped_to({x, y, 59, 41});
+                draw_maze_part(view, grid, pellets, power, layout, sprinkles, &pictures);
+            }
+        }
+        EXPECT_TRUE(same_pixels(parts, plain));
+        const int next = a.integer(0, 1 << 30);
+        EXPECT_EQ(b.integer(0, 1 << 30), next);
+        EXPECT_EQ(c.integer(0, 1 << 30), next);
+    }
+}
+
+}  // namespace
