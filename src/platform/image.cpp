@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/pixel_span.h"
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
@@ -95,7 +96,7 @@ void copy(Canvas& dst, const Image& src, int x, int y) {
             // The picture is opaque; on a layer it must not come out transparent.
             for (std::size_t i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
         } else {
-            std::memcpy(d, s, n * sizeof(std::uint32_t));
+            copy_span(d, s, static_cast<std::ptrdiff_t>(n));
         }
     }
 }

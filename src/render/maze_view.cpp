@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/pixel_span.h"
 #include "render/layout.h"
 #include "render/palette.h"
 
@@ -17,6 +18,8 @@ constexpr std::array<Rgb, 5> SPRINKLE_COLOURS{palette::WHITE, palette::HOT_PINK,
 
 constexpr int SMALL_SPRINKLES = 6;
 constexpr int MEGA_SPRINKLES = 14;
+// The widest grid the row-by-row sweep of the squares takes.
+constexpr int MAX_SWEEP_COLS = 64;
 
 // Truncation toward zero of a scaled radius.
 int trunc_of(double v) { return static_cast<int>(std::trunc(v)); }
@@ -72,21 +75,15 @@ void draw_topping(Canvas& screen, int cx, int cy, int r, std::span<const Sprinkl
     fill_circle(screen, palette::RED, cx, cy - trunc_of(0.5 * r), std::max(2, floor_div(r, 6)));
 }
 
-// One tile's square and its cheesecakes; with pictures, a recurring square
-// is copied and only the toppings are drawn. topping(cx, cy, r, mega) draws
-// the sprinkles and cherry of one cheesecake.
+// One tile's square and its cheesecakes, drawn from their shapes.
+// topping(cx, cy, r, mega) draws the sprinkles and cherry of one cheesecake.
 template <typename Topping>
 void draw_tile(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
-               const Layout& layout, Tile tile, const TilePictures* pictures, Topping&& topping) {
+               const Layout& layout, Tile tile, Topping&& topping) {
     const int ts = layout.tile_size;
     const int half = floor_div(ts, 2);
     const auto [tx, ty] = origin(tile, layout);
     const bool small = pellets.contains(tile), mega = power_pellets.contains(tile);
-    if (pictures && pictures->copy_tile(screen, layout, grid.is_wall(tile), small, mega, tx, ty)) {
-        if (small) topping(tx + half, ty + half, radius_of(ts * 0.28), false);
-        if (mega) topping(tx + half, ty + half, radius_of(ts * 0.6), true);
-        return;
-    }
     auto cheesecake = [&](int cx, int cy, double size, bool is_mega) {
         const int r = radius_of(size);
         draw_body(screen, cx, cy, r);
@@ -105,19 +102,121 @@ void draw_tile(Canvas& screen, const Grid& grid, const TileSet& pellets, const T
 }  // namespace
 
 namespace {
+// The tiles of the grid that meet the canvas's clip.
+struct TileRange {
+    int first_x, last_x, first_y, last_y;
+};
+
+TileRange tiles_in_clip(const Canvas& c, const Grid& grid, const Layout& layout) {
+    const int ts = layout.tile_size;
+    // Every shape of a tile lies inside its square, so the tiles that meet
+    // the clip are all that can paint inside it.
+    return {std::max(floor_div(c.left() - layout.offset_x, ts), 0),
+            std::min(floor_div(c.right() - 1 - layout.offset_x, ts), grid.width() - 1),
+            std::max(floor_div(c.top() - layout.offset_y, ts), 0),
+            std::min(floor_div(c.bottom() - 1 - layout.offset_y, ts), grid.height() - 1)};
+}
+
+// Whether a cheesecake's body comes with its square's picture.
+bool body_in_picture(bool wall, bool small, bool mega) { return !wall && small != mega; }
+
+// The squares of the board inside the clip and the background around them,
+// one screen row at a time from left to right, as memory lies: each square
+// row a run of its picture's row or of the floor colour. The bodies of
+// cheesecakes without a picture, and all sprinkles and cherries, are left
+// for after.
+void sweep_squares(Canvas& c, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+                   const Layout& layout, const TilePictures& pictures) {
+    const int x0 = c.left(), x1 = c.right(), y0 = c.top(), y1 = c.bottom();
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::uint32_t mask = c.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    const std::uint32_t bg = pack(palette::BG) & mask, floor = pack(palette::FLOOR) & mask;
+    const int ts = layout.tile_size;
+    const int mx0 = layout.offset_x, my0 = layout.offset_y;
+    const int mx1 = mx0 + grid.width() * ts, my1 = my0 + grid.height() * ts;
+    const TileRange range = tiles_in_clip(c, grid, layout);
+    std::array<const std::uint32_t*, MAX_SWEEP_COLS> sources{};  // a picture's top row, or null for the floor
+    int sources_row = -1;
+    for (int py = y0; py < y1; ++py) {
+        std::uint32_t* row = c.row(py);
+        if (py < my0 || py >= my1) {
+            fill_span(row + x0, x1 - x0, bg);
+            continue;
+        }
+        if (x0 < std::min(x1, mx0)) fill_span(row + x0, std::min(x1, mx0) - x0, bg);
+        if (std::max(x0, mx1) < x1) fill_span(row + std::max(x0, mx1), x1 - std::max(x0, mx1), bg);
+        const int ty = (py - my0) / ts, r = (py - my0) % ts;
+        if (ty != sources_row) {
+            sources_row = ty;
+            for (int tx = range.first_x; tx <= range.last_x; ++tx) {
+                const Tile t{tx, ty};
+                sources[static_cast<std::size_t>(tx)] =
+                    pictures.square(grid.is_wall(t), pellets.contains(t), power_pellets.contains(t));
+            }
+        }
+        for (int tx = range.first_x; tx <= range.last_x; ++tx) {
+            const int sx = mx0 + tx * ts;
+            const int a = std::max(sx, x0), b = std::min(sx + ts, x1);
+            if (a >= b) continue;
+            const std::uint32_t* source = sources[static_cast<std::size_t>(tx)];
+            if (source) {
+                copy_span(row + a, source + static_cast<std::ptrdiff_t>(r) * ts + (a - sx), b - a);
+            } else {
+                fill_span(row + a, b - a, floor);
+            }
+        }
+    }
+}
+
+// After the sweep: the cheesecakes of the tiles inside the clip, in the
+// maze's order; topping(tile, cx, cy, r, mega) draws sprinkles and cherry.
+template <typename Topping>
+void draw_cheesecakes_over_squares(Canvas& c, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+                                   const Layout& layout, Topping&& topping) {
+    const int ts = layout.tile_size;
+    const int half = floor_div(ts, 2);
+    const TileRange range = tiles_in_clip(c, grid, layout);
+    for (int y = range.first_y; y <= range.last_y; ++y) {
+        for (int x = range.first_x; x <= range.last_x; ++x) {
+            const Tile tile{x, y};
+            const bool small = pellets.contains(tile), mega = power_pellets.contains(tile);
+            if (!small && !mega) continue;
+            const bool pictured = body_in_picture(grid.is_wall(tile), small, mega);
+            const auto [tx, ty] = origin(tile, layout);
+            for (const bool is_mega : {false, true}) {
+                if (!(is_mega ? mega : small)) continue;
+                const int r = radius_of(ts * (is_mega ? 0.6 : 0.28));
+                if (!pictured) draw_body(c, tx + half, ty + half, r);
+                topping(tile, tx + half, ty + half, r, is_mega);
+            }
+        }
+    }
+}
+
+// The sweep keeps one source per column of tiles, and copies pictures
+// whose alpha byte is a screen's.
+bool sweepable(const Canvas& c, const Grid& grid, const Layout& layout, const TilePictures* pictures) {
+    return !c.alpha && pictures && pictures->ready_for(layout) && grid.width() <= MAX_SWEEP_COLS;
+}
+
 void draw_whole_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                      const Layout& layout, Random& rng, const TilePictures* pictures) {
-    fill_around_maze(screen, grid, layout);
     std::array<Sprinkle, MEGA_SPRINKLES> rolled{};
+    auto topping = [&](int cx, int cy, int r, bool mega) {
+        const int count = sprinkle_count(r, mega);
+        roll_sprinkles(rng, cx, cy, r, count, rolled.data());
+        draw_topping(screen, cx, cy, r, std::span<const Sprinkle>(rolled.data(), static_cast<std::size_t>(count)));
+    };
+    if (sweepable(screen, grid, layout, pictures)) {
+        sweep_squares(screen, grid, pellets, power_pellets, layout, *pictures);
+        draw_cheesecakes_over_squares(screen, grid, pellets, power_pellets, layout,
+                                      [&](Tile, int cx, int cy, int r, bool mega) { topping(cx, cy, r, mega); });
+        return;
+    }
+    fill_around_maze(screen, grid, layout);
     for (int y = 0; y < grid.height(); ++y) {
         for (int x = 0; x < grid.width(); ++x) {
-            draw_tile(screen, grid, pellets, power_pellets, layout, Tile{x, y}, pictures,
-                      [&](int cx, int cy, int r, bool mega) {
-                          const int count = sprinkle_count(r, mega);
-                          roll_sprinkles(rng, cx, cy, r, count, rolled.data());
-                          draw_topping(screen, cx, cy, r,
-                                       std::span<const Sprinkle>(rolled.data(), static_cast<std::size_t>(count)));
-                      });
+            draw_tile(screen, grid, pellets, power_pellets, layout, Tile{x, y}, topping);
         }
     }
 }
@@ -147,7 +246,7 @@ void TilePictures::prepare(const Layout& layout) {
         TileSet s, m;
         if (small) s.insert({0, 0});
         if (mega) m.insert({0, 0});
-        draw_tile(c, one, s, m, at_origin, Tile{0, 0}, nullptr, [](int, int, int, bool) {});
+        draw_tile(c, one, s, m, at_origin, Tile{0, 0}, [](int, int, int, bool) {});
         return Image::from_pixels(ts, ts, std::move(pixels));
     };
     wall_ = picture(true, false, false);
@@ -155,38 +254,33 @@ void TilePictures::prepare(const Layout& layout) {
     mega_ = picture(false, false, true);
 }
 
-bool TilePictures::copy_tile(Canvas& screen, const Layout& layout, bool wall, bool small, bool mega, int tx,
-                             int ty) const {
-    if (layout.tile_size != tile_size_) return false;
-    // A bare floor square is one fill; a wall under a cheesecake, or both
-    // cheesecakes on one square, have no picture.
-    const Image* picture = nullptr;
-    if (wall && !small && !mega) picture = &wall_;
-    if (!wall && small && !mega) picture = &small_;
-    if (!wall && !small && mega) picture = &mega_;
-    if (!picture) return false;
-    copy(screen, *picture, tx, ty);
-    return true;
+const std::uint32_t* TilePictures::square(bool wall, bool small, bool mega) const {
+    // A cheesecake on a wall has its body drawn over the wall's picture; a
+    // floor with both kinds, or none, is the plain floor colour.
+    if (wall) return wall_.data();
+    if (small != mega) return small ? small_.data() : mega_.data();
+    return nullptr;
 }
 
 void draw_maze_part(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                     const Layout& layout, const MazeSprinkles& sprinkles, const TilePictures* pictures) {
-    const int x0 = canvas.left(), y0 = canvas.top(), x1 = canvas.right(), y1 = canvas.bottom();
-    if (x0 >= x1 || y0 >= y1) return;
+    if (canvas.left() >= canvas.right() || canvas.top() >= canvas.bottom()) return;
+    if (sweepable(canvas, grid, layout, pictures)) {
+        sweep_squares(canvas, grid, pellets, power_pellets, layout, *pictures);
+        draw_cheesecakes_over_squares(canvas, grid, pellets, power_pellets, layout,
+                                      [&](Tile tile, int cx, int cy, int r, bool mega) {
+                                          draw_topping(canvas, cx, cy, r, sprinkles.of(tile, mega));
+                                      });
+        return;
+    }
     fill_around_maze(canvas, grid, layout);
-    const int ts = layout.tile_size;
-    // Every shape of a tile lies inside its square, so the tiles that meet
-    // the clip are all that can paint inside it.
-    const int first_x = std::max(floor_div(x0 - layout.offset_x, ts), 0);
-    const int last_x = std::min(floor_div(x1 - 1 - layout.offset_x, ts), grid.width() - 1);
-    const int first_y = std::max(floor_div(y0 - layout.offset_y, ts), 0);
-    const int last_y = std::min(floor_div(y1 - 1 - layout.offset_y, ts), grid.height() - 1);
-    for (int y = first_y; y <= last_y; ++y) {
-        for (int x = first_x; x <= last_x; ++x) {
+    const TileRange range = tiles_in_clip(canvas, grid, layout);
+    for (int y = range.first_y; y <= range.last_y; ++y) {
+        for (int x = range.first_x; x <= range.last_x; ++x) {
             const Tile tile{x, y};
-            draw_tile(
-                canvas, grid, pellets, power_pellets, layout, tile, pictures,
-                [&](int cx, int cy, int r, bool mega) { draw_topping(canvas, cx, cy, r, sprinkles.of(tile, mega)); });
+            draw_tile(canvas, grid, pellets, power_pellets, layout, tile, [&](int cx, int cy, int r, bool mega) {
+                draw_topping(canvas, cx, cy, r, sprinkles.of(tile, mega));
+            });
         }
     }
 }

@@ -65,9 +65,12 @@ class TilePictures {
 public:
     // Draws the pictures for the layout's tile size unless they are ready.
     void prepare(const Layout& layout);
-    // Copies a tile's square and its cheesecake body when a picture holds
-    // them and returns true; false leaves the tile to the shapes.
-    bool copy_tile(Canvas& screen, const Layout& layout, bool wall, bool small, bool mega, int tx, int ty) const;
+    // Whether the pictures are drawn for the layout's tile size.
+    bool ready_for(const Layout& layout) const { return layout.tile_size == tile_size_; }
+    // The pixels, tile_size to a row, of the picture for a square, or null
+    // for a floor square without one cheesecake (a plain fill). A cheesecake
+    // on a wall is not in the wall's picture.
+    const std::uint32_t* square(bool wall, bool small, bool mega) const;
 
 private:
     int tile_size_ = -1;
