@@ -40,13 +40,14 @@ void BM_Fill(benchmark::State& st) {
 // The whole frame drawn from scratch, as the first frame of a screen is.
 void BM_Draw(benchmark::State& st, ScreenState state) {
     Game& g = game(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
-    g.partial_redraw = false;
+    g.partial_redraw = true;
     g.start_game();
     g.state = state;
     if (state == ScreenState::Victory) g.spawn_confetti();
     for (auto _ : st) {
         // Keep a full burst of confetti on the victory screen.
         if (state == ScreenState::Victory && g.confetti_parts.size() < 150) g.spawn_confetti();
+        g.redraw_everything();
         g.draw();
         benchmark::ClobberMemory();
     }

@@ -36,6 +36,8 @@ Game::Game(std::optional<Size> headless)
     rows = ROWS;
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
     tile_pictures.prepare(layout);
+    dimmed_pictures[0].prepare(layout, PAUSE_DIM);
+    dimmed_pictures[1].prepare(layout, GAMEOVER_DIM);
     grid = make_maze(cols, rows);
     fill_pellets(grid, pellets, power_pellets);
     // Around the centre box, each heading for its own corner of the outer corridor.

@@ -144,6 +144,8 @@ public:
     MazeSprinkles sprinkles;
     // The recurring squares of the maze, drawn once for the tile size.
     TilePictures tile_pictures;
+    // The same darkened as the pause and the game-over screens dim them.
+    std::array<TilePictures, 2> dimmed_pictures;
 
 private:
     explicit Game(std::optional<Size> headless);
@@ -151,9 +153,16 @@ private:
     void make_buttons();
     void cheat_step(const std::string& text);
     const std::vector<Button>* buttons_of(ScreenState s) const;
+    // Which layers compose draws: all, the play view with its dimming, or
+    // what lies above the dimming.
+    enum class Layers { All, Below, Above };
     // The layers of the current screen inside target's clip; the maze from
     // this frame's rolled sprinkles, or drawing from rng as a whole frame does.
-    void compose(Canvas& target, Point mouse, bool rolled);
+    void compose(Canvas& target, Point mouse, bool rolled, Layers layers = Layers::All);
+    // The maze, ghosts, heroine and status line inside target's clip.
+    void compose_view(Canvas& target, bool rolled);
+    // A whole pause or game-over frame with the dimming folded into the drawing.
+    void draw_dimmed_whole(Point mouse);
     // Rolls the sprinkles and lists what can differ from the last frame.
     void collect_dirty(Point mouse);
     void remember(Point mouse);

@@ -34,7 +34,11 @@ void Game::draw() {
     const bool whole = !partial_redraw || !drawn.valid || drawn.state != state || ghosts.size() > drawn.ghosts.size();
     if (whole) {
         dirty.add_all();
-        compose(screen, mouse, false);
+        if (partial_redraw && (state == ScreenState::Pause || state == ScreenState::GameOver)) {
+            draw_dimmed_whole(mouse);
+        } else {
+            compose(screen, mouse, false);
+        }
     } else {
         collect_dirty(mouse);
         for (const PixelRect& r : dirty.rects()) {
@@ -45,7 +49,25 @@ void Game::draw() {
     remember(mouse);
 }
 
-void Game::compose(Canvas& target, Point mouse, bool rolled) {
+void Game::draw_dimmed_whole(Point mouse) {
+    const bool paused = state == ScreenState::Pause;
+    sprinkles.roll(pellets, power_pellets, layout, rng);
+    // The play view drawn already darkened, in one pass instead of two; the
+    // heroine and the status line blend onto what lies below them, so their
+    // regions are drawn plainly and dimmed afterwards.
+    Canvas darkened = screen;
+    darkened.shade = paused ? PAUSE_DIM : GAMEOVER_DIM;
+    draw_maze_part(darkened, grid, pellets, power_pellets, layout, sprinkles, &dimmed_pictures[paused ? 0 : 1]);
+    for (const Ghost& g : ghosts) draw_ghost(darkened, g, layout);
+    const PixelRect blended[] = {player_bounds(player, layout), hud_area(hud_image(), layout)};
+    for (const PixelRect& r : blended) {
+        Canvas part = screen.clipped_to(r);
+        compose(part, mouse, true, Layers::Below);
+    }
+    compose(screen, mouse, true, Layers::Above);
+}
+
+void Game::compose(Canvas& target, Point mouse, bool rolled, Layers layers) {
     const int cx = WIDTH / 2;
     auto draw_buttons = [&](const std::vector<Button>& set) {
         for (const Button& b : set) b.draw(target, mouse);
@@ -61,6 +83,31 @@ void Game::compose(Canvas& target, Point mouse, bool rolled) {
         return;
     }
 
+    const bool below = layers != Layers::Above, above = layers != Layers::Below;
+    if (below) compose_view(target, rolled);
+    if (state == ScreenState::Pause || state == ScreenState::GameOver) {
+        if (below) dim(target, state == ScreenState::Pause ? PAUSE_DIM : GAMEOVER_DIM);
+        if (!above) return;
+        if (state == ScreenState::Pause) {
+            draw_text_centred(target, labels.paused, huge, "Paused", palette::WHITE, cx, HEIGHT / 2 - 80);
+            draw_buttons(pause_buttons);
+        } else {
+            draw_text_centred(target, labels.game_over, huge, "Game Over", palette::RED, cx, HEIGHT / 2 - 80);
+            draw_buttons(gameover_buttons);
+        }
+        return;
+    }
+    if (state == ScreenState::Victory && above) {
+        draw_confetti(target, confetti_parts);
+        draw_text_centred(target, labels.victory, huge, "Happy Birthday Wenlie!", palette::YELLOW, cx, HEIGHT / 3);
+        draw_text_centred(target, labels.victory_line, big, "Mavrin collected all the cheesecakes \U0001F382",
+                          palette::WHITE, cx, HEIGHT / 3 + 70);
+        draw_text_centred(target, labels.signature, font, SIGNATURE, palette::PINK, cx, HEIGHT / 3 + 120);
+        draw_buttons(victory_buttons);
+    }
+}
+
+void Game::compose_view(Canvas& target, bool rolled) {
     if (rolled) {
         draw_maze_part(target, grid, pellets, power_pellets, layout, sprinkles, &tile_pictures);
     } else {
@@ -74,29 +121,6 @@ void Game::compose(Canvas& target, Point mouse, bool rolled) {
     }
     if (reaches(player_bounds(player, layout))) draw_player(target, player, layout, sprite_layers);
     ::draw_hud(target, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
-
-    switch (state) {
-        case ScreenState::Pause:
-            dim(target, 150);
-            draw_text_centred(target, labels.paused, huge, "Paused", palette::WHITE, cx, HEIGHT / 2 - 80);
-            draw_buttons(pause_buttons);
-            break;
-        case ScreenState::GameOver:
-            dim(target, 170);
-            draw_text_centred(target, labels.game_over, huge, "Game Over", palette::RED, cx, HEIGHT / 2 - 80);
-            draw_buttons(gameover_buttons);
-            break;
-        case ScreenState::Victory:
-            draw_confetti(target, confetti_parts);
-            draw_text_centred(target, labels.victory, huge, "Happy Birthday Wenlie!", palette::YELLOW, cx, HEIGHT / 3);
-            draw_text_centred(target, labels.victory_line, big, "Mavrin collected all the cheesecakes \U0001F382",
-                              palette::WHITE, cx, HEIGHT / 3 + 70);
-            draw_text_centred(target, labels.signature, font, SIGNATURE, palette::PINK, cx, HEIGHT / 3 + 120);
-            draw_buttons(victory_buttons);
-            break;
-        case ScreenState::Menu:
-        case ScreenState::Play: break;
-    }
 }
 
 void Game::collect_dirty(Point mouse) {

@@ -13,11 +13,7 @@ namespace {
 // size, or a radius squared in 64 bits, cannot overflow.
 constexpr int kCoordLimit = 1 << 28;
 
-// The pixel value a shape writes: alpha kept on a layer, zeroed on the screen.
-std::uint32_t packed_for(const Canvas& c, Rgba color) {
-    const std::uint32_t p = pack(color);
-    return c.alpha ? p : (p & 0x00FFFFFFu);
-}
+std::uint32_t packed_for(const Canvas& c, Rgba color) { return pixel_of(c, color); }
 
 // Writes p over the half-open run [x0, x1) of row y, clipped to the canvas.
 inline void span(Canvas& c, int y, int x0, int x1, std::uint32_t p) {
@@ -52,6 +48,22 @@ Rect clipped(const Canvas& c, int x, int y, int w, int h) {
 }
 
 }  // namespace
+
+std::uint32_t shaded(std::uint32_t pixel, int alpha) {
+    // Each colour channel (0 · a + d · (255 − a) + 127) / 255, as normal
+    // blending of black at alpha a gives it; the alpha byte alike with 255.
+    const auto ia = static_cast<std::uint32_t>(255 - alpha);
+    auto channel = [&](int shift) { return ((((pixel >> shift) & 0xFFu) * ia + 127) / 255) << shift; };
+    const std::uint32_t a = pixel >> 24;
+    const std::uint32_t out_a = (static_cast<std::uint32_t>(alpha) * 255 + a * ia + 127) / 255;
+    return (out_a << 24) | channel(16) | channel(8) | channel(0);
+}
+
+std::uint32_t pixel_of(const Canvas& c, Rgba color) {
+    std::uint32_t p = pack(color);
+    if (c.shade > 0) p = shaded(p, c.shade);
+    return c.alpha ? p : (p & 0x00FFFFFFu);
+}
 
 Rgba Canvas::at(int x, int y) const {
     Rgba c = unpack(row(y)[x]);

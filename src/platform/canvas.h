@@ -33,6 +33,11 @@ struct Canvas {
     // canvas; the whole canvas unless clipped_to narrowed it.
     int clip_x0 = 0, clip_y0 = 0;
     int clip_x1 = std::numeric_limits<int>::max(), clip_y1 = std::numeric_limits<int>::max();
+    // Above 0, every colour a shape writes is first darkened as a black layer
+    // of this alpha blended over it would darken it, so a picture drawn so
+    // equals the picture dimmed afterwards. Layers composited onto the canvas
+    // and copied images are not darkened.
+    std::uint8_t shade = 0;
 
     // The first pixel of row y, for 0 <= y < height.
     std::uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; }
@@ -53,6 +58,12 @@ struct Canvas {
 struct Point {
     double x = 0, y = 0;
 };
+
+// The pixel value a shape of that colour writes on the canvas: its alpha
+// dropped on a canvas without alpha, darkened by the canvas's shade.
+std::uint32_t pixel_of(const Canvas& c, Rgba color);
+// A pixel darkened as a black layer of that alpha blended over it darkens it.
+std::uint32_t shaded(std::uint32_t pixel, int alpha);
 
 // Fractional coordinates, sizes and radii become whole pixels by rounding
 // half up: floor(v + 0.5).

@@ -129,8 +129,7 @@ void sweep_squares(Canvas& c, const Grid& grid, const TileSet& pellets, const Ti
                    const Layout& layout, const TilePictures& pictures) {
     const int x0 = c.left(), x1 = c.right(), y0 = c.top(), y1 = c.bottom();
     if (x0 >= x1 || y0 >= y1) return;
-    const std::uint32_t mask = c.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
-    const std::uint32_t bg = pack(palette::BG) & mask, floor = pack(palette::FLOOR) & mask;
+    const std::uint32_t bg = pixel_of(c, palette::BG), floor = pixel_of(c, palette::FLOOR);
     const int ts = layout.tile_size;
     const int mx0 = layout.offset_x, my0 = layout.offset_y;
     const int mx1 = mx0 + grid.width() * ts, my1 = my0 + grid.height() * ts;
@@ -196,7 +195,7 @@ void draw_cheesecakes_over_squares(Canvas& c, const Grid& grid, const TileSet& p
 // The sweep keeps one source per column of tiles, and copies pictures
 // whose alpha byte is a screen's.
 bool sweepable(const Canvas& c, const Grid& grid, const Layout& layout, const TilePictures* pictures) {
-    return !c.alpha && pictures && pictures->ready_for(layout) && grid.width() <= MAX_SWEEP_COLS;
+    return !c.alpha && pictures && pictures->ready_for(layout, c.shade) && grid.width() <= MAX_SWEEP_COLS;
 }
 
 void draw_whole_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
@@ -232,16 +231,18 @@ void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const T
     draw_whole_maze(screen, grid, pellets, power_pellets, layout, rng, &pictures);
 }
 
-void TilePictures::prepare(const Layout& layout) {
+void TilePictures::prepare(const Layout& layout, std::uint8_t shade) {
     const int ts = layout.tile_size;
-    if (ts == tile_size_ || ts <= 0) return;
+    if ((ts == tile_size_ && shade == shade_) || ts <= 0) return;
     tile_size_ = ts;
+    shade_ = shade;
     // Each picture is its square drawn at the origin: whole-pixel moves
     // leave every shape's pixels as they are.
     const Layout at_origin{ts, ts, ts, 0, 0};
     auto picture = [&](bool wall, bool small, bool mega) {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(ts) * ts);
         Canvas c{pixels.data(), ts, ts, ts, false};
+        c.shade = shade;
         const Grid one(1, 1, wall ? '#' : '.');
         TileSet s, m;
         if (small) s.insert({0, 0});

@@ -63,10 +63,13 @@ private:
 // the pixels the shapes give; a frame then draws only sprinkles and cherries.
 class TilePictures {
 public:
-    // Draws the pictures for the layout's tile size unless they are ready.
-    void prepare(const Layout& layout);
+    // Draws the pictures for the layout's tile size, darkened by shade as a
+    // canvas's shade darkens shapes, unless they are ready.
+    void prepare(const Layout& layout, std::uint8_t shade = 0);
     // Whether the pictures are drawn for the layout's tile size.
-    bool ready_for(const Layout& layout) const { return layout.tile_size == tile_size_; }
+    bool ready_for(const Layout& layout, std::uint8_t shade) const {
+        return layout.tile_size == tile_size_ && shade == shade_;
+    }
     // The pixels, tile_size to a row, of the picture for a square, or null
     // for a floor square without one cheesecake (a plain fill). A cheesecake
     // on a wall is not in the wall's picture.
@@ -74,6 +77,7 @@ public:
 
 private:
     int tile_size_ = -1;
+    std::uint8_t shade_ = 0;
     Image wall_, small_, mega_;
 };
 

@@ -299,3 +299,36 @@ TEST(CanvasClip, ShapesInAViewMatchTheWholeCanvasInsideAndLeaveTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shape drawn on a shaded canvas gives what the shape dimmed afterwards
+// by a black layer of that alpha gives, on a screen and on a layer.
+TEST(CanvasShade, ShapesOnAShadedCanvasEqualShapesDimmedAfterwards) {
+    const std::array<Point, 3> triangle{{{3.3, 30.2}, {30.7, 2.6}, {40.1, 34.9}}};
+    for (const bool alpha : {false, true}) {
+        for (const int shade : {1, 150, 170, 255}) {
+            SCOPED_TRACE(std::string(alpha ? "layer" : "screen") + " shade " + std::to_string(shade));
+            Layer plain(48, 40), shaded(48, 40);
+            Canvas a = plain.canvas(), b = shaded.canvas();
+            a.alpha = b.alpha = alpha;
+            b.shade = static_cast<std::uint8_t>(shade);
+            for (Canvas* c : {&a, &b}) {
+                fill(*c, Rgba{18, 20, 24, 255});
+                fill_rect(*c, Rgba{250, 128, 3, 200}, 2.4, 3.6, 30.5, 20.2);
+                outline_rect(*c, Rgba{7, 255, 99, 255}, 5, 6, 30, 21);
+                fill_circle(*c, Rgba{245, 245, 245, 255}, 20.4, 18.6, 11.5);
+                fill_ellipse(*c, Rgba{0, 0, 0, 60}, 3.5, 10.4, 40.2, 15.7);
+                fill_polygon(*c, Rgba{255, 84, 160, 90}, triangle);
+            }
+            Layer black(48, 40);
+            black.fill(Rgba{0, 0, 0, static_cast<std::uint8_t>(shade)});
+            blend(a, black, 0, 0);
+            for (int y = 0; y < 40; ++y) {
+                for (int x = 0; x < 48; ++x) ASSERT_EQ(a.row(y)[x], b.row(y)[x]) << "at " << x << "," << y;
+            }
+        }
+    }
+}
+
+}  // namespace
