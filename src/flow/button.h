@@ -5,6 +5,7 @@
 
 #include "platform/canvas.h"
 #include "platform/text.h"
+#include "render/text_label.h"
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -31,4 +32,6 @@ public:
     std::function<void()> action;
     Layer render_text;
     Rect rect;
+    // The two looks of the label, each rendered once and kept.
+    mutable TextLabel normal_label, hover_label;
 };

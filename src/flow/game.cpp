@@ -35,6 +35,9 @@ Game::Game(std::optional<Size> headless)
     cols = COLS;
     rows = ROWS;
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
+    tile_pictures.prepare(layout);
+    dimmed_pictures[0].prepare(layout, PAUSE_DIM);
+    dimmed_pictures[1].prepare(layout, GAMEOVER_DIM);
     grid = make_maze(cols, rows);
     fill_pellets(grid, pellets, power_pellets);
     // Around the centre box, each heading for its own corner of the outer corridor.
@@ -93,12 +96,18 @@ void Game::run() {
 }
 
 void Game::frame() {
-    double dt = static_cast<double>(platform.tick(FPS)) / 1000.0;
+    const std::int64_t ms = platform.tick(FPS);
+    const double dt = static_cast<double>(ms) / 1000.0;
+    if (ms >= STALL_MS) redraw_everything();
     handle_events();
     if (state == ScreenState::Play) poll_held_keys();
     update(dt);
     draw();
-    platform.present();
+    if (dirty.whole()) {
+        platform.present();
+    } else {
+        platform.present(dirty.rects());
+    }
 }
 
 void Game::poll_held_keys() {

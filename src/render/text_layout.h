@@ -6,6 +6,7 @@
 
 #include "platform/canvas.h"
 #include "platform/text.h"
+#include "render/text_label.h"
 
 // The screens' font sizes and fixed offsets were chosen for a screen this
 // many pixels high.
@@ -31,4 +32,5 @@ struct TextLine {
     const Font* font = nullptr;
     Rgb color;
     int x = 0, y = 0;
+    TextLabel label;  // the rendered line, kept from frame to frame
 };
