@@ -1,11 +1,15 @@
-// Whole frames of the real game at 1920 × 1080 on a headless screen: the
-// cost of draw in each screen state and of one update of the rules.
+// Whole frames of the real game on a headless screen at 1920 × 1080 and
+// 3840 × 2160: the cost of draw in each screen state, next to one plain fill
+// of the same screen (the floor of a frame), and one update of the rules.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "flow/game.h"
 #include "platform/canvas.h"
@@ -19,44 +23,97 @@ using namespace platform;
 
 namespace {
 
-Game& game() {
-    static std::unique_ptr<Game> g = [] {
+// One game at a time; asking for another size replaces it. Benchmarks run in
+// the order they are registered, so each size is built once.
+Game& game(int width, int height) {
+    static std::unique_ptr<Game> g;
+    if (!g || g->WIDTH != width || g->HEIGHT != height) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (chdir(ASSETS_DIR) != 0) std::abort();
-        return std::make_unique<Game>(Size{1920, 1080});
-    }();
+        g.reset();
+        g = std::make_unique<Game>(Size{width, height});
+    }
     return *g;
 }
 
 void BM_Fill(benchmark::State& st) {
-    Game& g = game();
+    Game& g = game(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
     for (auto _ : st) {
         fill(g.screen, palette::BG);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
 
+// The whole frame drawn from scratch, as the first frame of a screen is.
 void BM_Draw(benchmark::State& st, ScreenState state) {
-    Game& g = game();
+    Game& g = game(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
+    g.partial_redraw = true;
     g.start_game();
     g.state = state;
     if (state == ScreenState::Victory) g.spawn_confetti();
     for (auto _ : st) {
         // Keep a full burst of confetti on the victory screen.
         if (state == ScreenState::Victory && g.confetti_parts.size() < 150) g.spawn_confetti();
+        g.redraw_everything();
         g.draw();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_CAPTURE(BM_Draw, menu, ScreenState::Menu)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Draw, play, ScreenState::Play)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Draw, pause, ScreenState::Pause)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Draw, gameover, ScreenState::GameOver)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Draw, victory, ScreenState::Victory)->Unit(benchmark::kMillisecond);
+
+// A steady frame: in play the rules run and she is steered about; then the
+// frame is drawn in parts and the repainted pixels are copied out, as the
+// window takes them.
+void BM_Steady(benchmark::State& st, ScreenState state) {
+    Game& g = game(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
+    g.partial_redraw = true;
+    g.start_game();
+    g.state = state;
+    if (state == ScreenState::Victory) g.confetti_parts.clear();
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(g.screen.width) * g.screen.height);
+    g.draw();
+    long long pixels = 0;
+    int frames = 0;
+    for (auto _ : st) {
+        if (state == ScreenState::Play) {
+            if (g.state != ScreenState::Play) g.start_game();
+            ++frames;
+            g.player.set_next_dir(frames / 90 % 2 ? -1 : 1, 0);
+            g.update(1.0 / 60);
+        }
+        g.draw();
+        for (const PixelRect& r : g.dirty.rects()) {
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                std::memcpy(&window[static_cast<std::size_t>(y) * g.screen.width + r.x], g.screen.row(y) + r.x,
+                            static_cast<std::size_t>(r.w) * sizeof(std::uint32_t));
+            }
+        }
+        pixels += g.dirty.area();
+        benchmark::ClobberMemory();
+    }
+    st.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+    g.partial_redraw = false;
+}
+
+void sizes(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); }
+
+#define PLUMTIDE_FRAMES(W, H)                                                                  \
+    BENCHMARK(BM_Fill)->Args({W, H})->Apply(sizes);                                            \
+    BENCHMARK_CAPTURE(BM_Draw, menu, ScreenState::Menu)->Args({W, H})->Apply(sizes);           \
+    BENCHMARK_CAPTURE(BM_Draw, play, ScreenState::Play)->Args({W, H})->Apply(sizes);           \
+    BENCHMARK_CAPTURE(BM_Draw, pause, ScreenState::Pause)->Args({W, H})->Apply(sizes);         \
+    BENCHMARK_CAPTURE(BM_Draw, gameover, ScreenState::GameOver)->Args({W, H})->Apply(sizes);   \
+    BENCHMARK_CAPTURE(BM_Draw, victory, ScreenState::Victory)->Args({W, H})->Apply(sizes);     \
+    BENCHMARK_CAPTURE(BM_Steady, menu, ScreenState::Menu)->Args({W, H})->Apply(sizes);         \
+    BENCHMARK_CAPTURE(BM_Steady, play, ScreenState::Play)->Args({W, H})->Apply(sizes);         \
+    BENCHMARK_CAPTURE(BM_Steady, pause, ScreenState::Pause)->Args({W, H})->Apply(sizes);       \
+    BENCHMARK_CAPTURE(BM_Steady, gameover, ScreenState::GameOver)->Args({W, H})->Apply(sizes); \
+    BENCHMARK_CAPTURE(BM_Steady, victory, ScreenState::Victory)->Args({W, H})->Apply(sizes)
+
+PLUMTIDE_FRAMES(1920, 1080);
+PLUMTIDE_FRAMES(3840, 2160);
 
 void BM_Update(benchmark::State& st) {
-    Game& g = game();
+    Game& g = game(1920, 1080);
     g.start_game();
     int frames = 0;
     for (auto _ : st) {

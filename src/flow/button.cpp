@@ -27,7 +27,8 @@ Button::Button(std::string text_, const Font& font_, Point center, Rgb color_, R
 }
 
 void Button::draw(Canvas& surface, Point mouse_pos) const {
-    Layer label = platform::render_text(*font, text, rect.contains(mouse_pos) ? hover_color : color);
+    const Layer& label = rect.contains(mouse_pos) ? hover_label.render(*font, text, hover_color)
+                                                  : normal_label.render(*font, text, color);
     blend(surface, label, rect.x, rect.y);
 }
 

@@ -5,8 +5,11 @@
 
 #include "platform/canvas.h"
 #include "platform/text.h"
+#include "render/text_label.h"
 
 namespace flow {
+
+using render::TextLabel;
 
 using platform::Canvas;
 using platform::Font;
@@ -39,6 +42,8 @@ public:
     std::function<void()> action;
     Layer render_text;
     Rect rect;
+    // The two looks of the label, each rendered once and kept.
+    mutable TextLabel normal_label, hover_label;
 };
 
 }  // namespace flow

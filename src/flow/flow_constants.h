@@ -5,6 +5,8 @@ namespace flow {
 // Frames a second the loop paces itself to.
 constexpr int FPS = 60;
 constexpr const char* TITLE = "Plumtide — Maze Edition (For Wenlie)";
+// A tick at least this long is a stall, after which the whole frame is drawn again.
+constexpr int STALL_MS = 100;
 
 // Points: a small cheesecake, a mega one, and a frightened ghost caught,
 // which is worth the risk of chasing it.

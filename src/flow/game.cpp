@@ -3,10 +3,14 @@
 #include <cstdlib>
 
 #include "flow/flow_constants.h"
+#include "render/render_constants.h"
 #include "vocab/palette.h"
 #include "world/world_constants.h"
 
 namespace flow {
+
+using render::GAME_OVER_DIM_ALPHA;
+using render::PAUSE_DIM_ALPHA;
 
 using render::Layout;
 using render::scaled_to_height;
@@ -54,6 +58,9 @@ Game::Game(std::optional<Size> headless)
     cols = COLS;
     rows = ROWS;
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
+    tile_pictures.prepare(layout);
+    dimmed_pictures[0].prepare(layout, PAUSE_DIM_ALPHA);
+    dimmed_pictures[1].prepare(layout, GAME_OVER_DIM_ALPHA);
     grid = make_maze(cols, rows);
     fill_pellets(grid, pellets, power_pellets);
     ghosts = make_ghosts();
@@ -107,12 +114,18 @@ void Game::run() {
 }
 
 void Game::frame() {
-    double dt = static_cast<double>(platform.tick(FPS)) / 1000.0;
+    const std::int64_t ms = platform.tick(FPS);
+    const double dt = static_cast<double>(ms) / 1000.0;
+    if (ms >= STALL_MS) redraw_everything();
     handle_events();
     if (state == ScreenState::Play) poll_held_keys();
     update(dt);
     draw();
-    platform.present();
+    if (dirty.whole()) {
+        platform.present();
+    } else {
+        platform.present(dirty.rects());
+    }
 }
 
 void Game::poll_held_keys() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <optional>
 #include <string>
@@ -14,15 +15,28 @@
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "render/confetti.h"
+#include "render/dirty_regions.h"
 #include "render/layout.h"
+#include "render/maze_view.h"
 #include "render/sprites.h"
 #include "render/text_layout.h"
+#include "render/text_label.h"
 #include "world/grid.h"
 #include "world/player.h"
 #include "world/random.h"
 #include "world/tile_set.h"
 
 namespace flow {
+
+using render::DirtyRegions;
+using render::MazeSprinkles;
+using render::TextLabel;
+using render::TilePictures;
+using platform::Point;
+
+using platform::Layer;
+
+using platform::PixelRect;
 
 using render::ConfettiParticle;
 using render::Layout;
@@ -75,7 +89,13 @@ public:
     // The whole picture of the current screen. The rules' state stays as it
     // was, but on victory the confetti takes a step, and the sprinkles of the
     // cheesecakes draw from rng, the source the frightened ghosts also use.
+    // Paints only the regions that can differ from the last drawn frame
+    // (listed in dirty) unless partial_redraw is off, the screen changed or
+    // redraw_everything was asked for; the picture is the same either way.
     void draw();
+    // The next draw paints the whole screen: for a stall, a resize, or
+    // anything else that leaves the shown picture in doubt.
+    void redraw_everything() { drawn.valid = false; }
     // The background, the tiles and every cheesecake still on the board.
     void draw_maze();
     // "Score: N  Lives: N  Pellets left: N" above the maze.
@@ -127,7 +147,8 @@ public:
     GhostMode ghost_mode = GhostMode::Scatter;
     std::optional<Sound> s_eat, s_power, s_ghost, s_hit, s_win, s_click;
     std::vector<Button> menu_buttons, pause_buttons, gameover_buttons, victory_buttons;
-    // The lines of text each screen shows, in drawing order; placed at setup.
+    // The lines of text each screen shows, in drawing order; placed at setup,
+    // each rendered again only when it changes.
     std::vector<TextLine> menu_texts, pause_texts, gameover_texts, victory_texts;
     // Smaller fonts for the lines that would run wider than the screen.
     std::deque<Font> fitted_fonts;
@@ -137,6 +158,33 @@ public:
     Random rng;
     // Scratch for drawing the heroine, kept from frame to frame.
     SpriteLayers sprite_layers;
+    // The status line, rendered again only when it changes.
+    struct Labels {
+        TextLabel hud;
+    } labels;
+
+    // Off, every frame is drawn whole: the reference the partial frames match.
+    bool partial_redraw = true;
+    // The regions the last draw painted, for present to hand to the window.
+    DirtyRegions dirty;
+    // What the last drawn frame showed where it can change from frame to frame.
+    struct DrawnFrame {
+        bool valid = false;
+        ScreenState state = ScreenState::Menu;
+        std::array<PixelRect, 8> ghosts{};
+        PixelRect heroine{};
+        TileSet pellets, power_pellets;
+        PixelRect hud{};
+        int hud_renders = 0;
+        std::array<bool, 8> hover{};
+        PixelRect confetti{};
+    } drawn;
+    // This frame's sprinkles, drawn from rng once for every partial repaint.
+    MazeSprinkles sprinkles;
+    // The recurring squares of the maze, drawn once for the tile size.
+    TilePictures tile_pictures;
+    // The same darkened as the pause and the game-over screens dim them.
+    std::array<TilePictures, 2> dimmed_pictures;
 
 private:
     explicit Game(std::optional<Size> headless);
@@ -145,6 +193,20 @@ private:
     void make_texts();
     void cheat_step(const std::string& text);
     const std::vector<Button>* buttons_of(ScreenState s) const;
+    // Which layers compose draws: all, the play view with its dimming, or
+    // what lies above the dimming.
+    enum class Layers { All, Below, Above };
+    // The layers of the current screen inside target's clip; the maze from
+    // this frame's rolled sprinkles, or drawing from rng as a whole frame does.
+    void compose(Canvas& target, Point mouse, bool rolled, Layers layers = Layers::All);
+    // The maze, ghosts, heroine and status line inside target's clip.
+    void compose_view(Canvas& target, bool rolled);
+    // A whole pause or game-over frame with the dimming folded into the drawing.
+    void draw_dimmed_whole(Point mouse);
+    // Rolls the sprinkles and lists what can differ from the last frame.
+    void collect_dirty(Point mouse);
+    void remember(Point mouse);
+    const Layer& hud_image();
 };
 
 }  // namespace flow

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "flow/flow_constants.h"
+#include "render/render_constants.h"
 #include "flow/game.h"
 #include "render/maze_view.h"
-#include "render/render_constants.h"
 #include "vocab/palette.h"
 #include "render/screens.h"
 #include "render/sprites.h"
@@ -17,22 +17,39 @@ namespace flow {
 
 using render::GAME_OVER_DIM_ALPHA;
 using render::PAUSE_DIM_ALPHA;
+
+using render::DirtyRegions;
+using render::MazeSprinkles;
 using render::TextLine;
+using render::confetti_bounds;
 using render::dim;
 using render::draw_confetti;
 using render::draw_ghost;
+using render::draw_maze_part;
 using render::draw_player;
 using render::draw_text_centered;
 using render::fitted_font;
+using render::ghost_bounds;
+using render::hud_area;
+using render::hud_text;
+using render::player_bounds;
 using render::scaled_to_height;
+using render::update_confetti;
 using ghosts::Ghost;
+using world::COLS;
+using world::ROWS;
+using platform::Canvas;
 using platform::Font;
+using platform::Layer;
+using platform::PixelRect;
 using platform::Point;
 using platform::copy;
 
 namespace {
 constexpr const char* CREDIT = "Made with love, cheesecake and far too many ghosts";
 constexpr const char* SIGNATURE = "Every last crumb is yours. With love, the Plumtide crew";
+
+PixelRect rect_of(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 }  // namespace
 
 void Game::make_texts() {
@@ -43,7 +60,7 @@ void Game::make_texts() {
             fitted_fonts.push_back(std::move(*smaller));
             chosen = &fitted_fonts.back();
         }
-        set.push_back({std::move(text), chosen, color, cx, y});
+        set.push_back({std::move(text), chosen, color, cx, y, {}});
     };
     auto s = [this](int offset) { return scaled_to_height(offset, HEIGHT); };
     line(menu_texts, "Plumtide", huge, palette::WHITE, HEIGHT / 3);
@@ -56,53 +73,176 @@ void Game::make_texts() {
     line(victory_texts, SIGNATURE, font, palette::PINK, HEIGHT / 3 + s(120));
 }
 
-void Game::draw_maze() { render::draw_maze(screen, grid, pellets, power_pellets, layout, rng); }
+void Game::draw_maze() { render::draw_maze(screen, grid, pellets, power_pellets, layout, rng, tile_pictures); }
 
 void Game::draw_hud() {
-    render::draw_hud(screen, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
+    render::draw_hud(screen, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
+}
+
+const Layer& Game::hud_image() {
+    std::array<char, 96> buffer{};
+    return labels.hud.render(font, hud_text(buffer, player.score, player.lives, pellets.size() + power_pellets.size()),
+                             palette::WHITE);
 }
 
 void Game::draw() {
-    Point mouse = platform.mouse();
+    const Point mouse = platform.mouse();
+    // The confetti moves once per drawn frame; nothing drawn before it reads it.
+    if (state == ScreenState::Victory) update_confetti(1.0 / FPS);
+    dirty.reset(screen.width, screen.height);
+    const bool whole = !partial_redraw || !drawn.valid || drawn.state != state || ghosts.size() > drawn.ghosts.size();
+    if (whole) {
+        dirty.add_all();
+        if (partial_redraw && (state == ScreenState::Pause || state == ScreenState::GameOver)) {
+            draw_dimmed_whole(mouse);
+        } else {
+            compose(screen, mouse, false);
+        }
+    } else {
+        collect_dirty(mouse);
+        for (const PixelRect& r : dirty.rects()) {
+            Canvas part = screen.clipped_to(r);
+            compose(part, mouse, true);
+        }
+    }
+    remember(mouse);
+}
+
+void Game::draw_dimmed_whole(Point mouse) {
+    const bool paused = state == ScreenState::Pause;
+    sprinkles.roll(pellets, power_pellets, layout, rng);
+    // The play view drawn already darkened, in one pass instead of two; the
+    // heroine and the status line blend onto what lies below them, so their
+    // regions are drawn plainly and dimmed afterwards.
+    Canvas darkened = screen;
+    darkened.shade = paused ? PAUSE_DIM_ALPHA : GAME_OVER_DIM_ALPHA;
+    draw_maze_part(darkened, grid, pellets, power_pellets, layout, sprinkles, &dimmed_pictures[paused ? 0 : 1]);
+    for (const Ghost& g : ghosts) draw_ghost(darkened, g, layout);
+    const PixelRect blended[] = {player_bounds(player, layout), hud_area(hud_image(), layout)};
+    for (const PixelRect& r : blended) {
+        Canvas part = screen.clipped_to(r);
+        compose(part, mouse, true, Layers::Below);
+    }
+    compose(screen, mouse, true, Layers::Above);
+}
+
+void Game::compose(Canvas& target, Point mouse, bool rolled, Layers layers) {
     auto draw_buttons = [&](const std::vector<Button>& set) {
-        for (const Button& b : set) b.draw(screen, mouse);
+        for (const Button& b : set) b.draw(target, mouse);
     };
-    auto draw_texts = [&](const std::vector<TextLine>& set) {
-        for (const TextLine& t : set) draw_text_centered(screen, *t.font, t.text, t.color, t.x, t.y);
+    auto draw_texts = [&](std::vector<TextLine>& set) {
+        for (TextLine& t : set) draw_text_centered(target, t.label, *t.font, t.text, t.color, t.x, t.y);
     };
 
     if (state == ScreenState::Menu) {
-        copy(screen, menu_bg, 0, 0);
+        copy(target, menu_bg, 0, 0);
         draw_texts(menu_texts);
         draw_buttons(menu_buttons);
         return;
     }
 
-    draw_maze();
-    for (const Ghost& g : ghosts) draw_ghost(screen, g, layout);
-    draw_player(screen, player, layout, sprite_layers);
-    draw_hud();
-
-    switch (state) {
-        case ScreenState::Pause:
-            dim(screen, PAUSE_DIM_ALPHA);
+    const bool below = layers != Layers::Above, above = layers != Layers::Below;
+    if (below) compose_view(target, rolled);
+    if (state == ScreenState::Pause || state == ScreenState::GameOver) {
+        if (below) dim(target, state == ScreenState::Pause ? PAUSE_DIM_ALPHA : GAME_OVER_DIM_ALPHA);
+        if (!above) return;
+        if (state == ScreenState::Pause) {
             draw_texts(pause_texts);
             draw_buttons(pause_buttons);
-            break;
-        case ScreenState::GameOver:
-            dim(screen, GAME_OVER_DIM_ALPHA);
+        } else {
             draw_texts(gameover_texts);
             draw_buttons(gameover_buttons);
-            break;
-        case ScreenState::Victory:
-            update_confetti(1.0 / FPS);
-            draw_confetti(screen, confetti_parts);
-            draw_texts(victory_texts);
-            draw_buttons(victory_buttons);
-            break;
-        case ScreenState::Menu:
-        case ScreenState::Play: break;
+        }
+        return;
     }
+    if (state == ScreenState::Victory && above) {
+        draw_confetti(target, confetti_parts);
+        draw_texts(victory_texts);
+        draw_buttons(victory_buttons);
+    }
+}
+
+void Game::compose_view(Canvas& target, bool rolled) {
+    if (rolled) {
+        draw_maze_part(target, grid, pellets, power_pellets, layout, sprinkles, &tile_pictures);
+    } else {
+        render::draw_maze(target, grid, pellets, power_pellets, layout, rng, tile_pictures);
+    }
+    // A part skips what cannot reach it; the whole frame draws everything.
+    const PixelRect clip{target.left(), target.top(), target.right() - target.left(), target.bottom() - target.top()};
+    auto reaches = [&](const PixelRect& r) { return !rolled || DirtyRegions::overlap(r, clip); };
+    for (const Ghost& g : ghosts) {
+        if (reaches(ghost_bounds(g, layout))) draw_ghost(target, g, layout);
+    }
+    if (reaches(player_bounds(player, layout))) draw_player(target, player, layout, sprite_layers);
+    render::draw_hud(target, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
+}
+
+void Game::collect_dirty(Point mouse) {
+    if (state != ScreenState::Menu) {
+        // The one draw from rng this frame, in the order the whole maze takes it.
+        sprinkles.roll(pellets, power_pellets, layout, rng);
+        const int ts = layout.tile_size;
+        // Eaten since the last frame, or put back by a reset.
+        for (int y = 0; y < ROWS && !(pellets == drawn.pellets && power_pellets == drawn.power_pellets); ++y) {
+            for (int x = 0; x < COLS; ++x) {
+                const Tile t{x, y};
+                if (pellets.contains(t) != drawn.pellets.contains(t) ||
+                    power_pellets.contains(t) != drawn.power_pellets.contains(t)) {
+                    dirty.add({layout.offset_x + x * ts, layout.offset_y + y * ts, ts, ts});
+                }
+            }
+        }
+        for (std::size_t i = 0; i < ghosts.size(); ++i) {
+            dirty.add(drawn.ghosts[i]);
+            dirty.add(ghost_bounds(ghosts[i], layout));
+        }
+        // Her look changes even where she stands still.
+        dirty.add(drawn.heroine);
+        dirty.add(player_bounds(player, layout));
+        const Layer& hud = hud_image();
+        if (labels.hud.renders() != drawn.hud_renders) {
+            dirty.add(drawn.hud);
+            dirty.add(hud_area(hud, layout));
+        }
+        if (state == ScreenState::Victory) {
+            dirty.add(drawn.confetti);
+            dirty.add(confetti_bounds(confetti_parts, {0, 0, screen.width, screen.height}));
+        }
+    }
+    if (const std::vector<Button>* set = buttons_of(state)) {
+        for (std::size_t i = 0; i < set->size(); ++i) {
+            const Button& b = (*set)[i];
+            if (i >= drawn.hover.size() || b.rect.contains(mouse) != drawn.hover[i]) dirty.add(rect_of(b.rect));
+        }
+    }
+    dirty.merge();
+    // The sprinkles change in every frame; their areas never overlap.
+    if (state != ScreenState::Menu) {
+        for (const MazeSprinkles::Sprinkled& s : sprinkles.sprinkled()) {
+            dirty.add_apart(MazeSprinkles::area(s.tile, layout, s.mega));
+        }
+    }
+}
+
+void Game::remember(Point mouse) {
+    drawn.valid = true;
+    drawn.state = state;
+    for (std::size_t i = 0; i < ghosts.size() && i < drawn.ghosts.size(); ++i) {
+        drawn.ghosts[i] = ghost_bounds(ghosts[i], layout);
+    }
+    drawn.heroine = player_bounds(player, layout);
+    drawn.pellets = pellets;
+    drawn.power_pellets = power_pellets;
+    drawn.hud = hud_area(labels.hud.image(), layout);
+    drawn.hud_renders = labels.hud.renders();
+    drawn.hover.fill(false);
+    if (const std::vector<Button>* set = buttons_of(state)) {
+        for (std::size_t i = 0; i < set->size() && i < drawn.hover.size(); ++i) {
+            drawn.hover[i] = (*set)[i].rect.contains(mouse);
+        }
+    }
+    drawn.confetti = confetti_bounds(confetti_parts, {0, 0, screen.width, screen.height});
 }
 
 }  // namespace flow

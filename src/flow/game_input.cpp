@@ -1,9 +1,9 @@
 // Event processing and the typed cheat phrase.
 
+#include <utf8proc.h>
+
 #include <cstdio>
 #include <string_view>
-
-#include <utf8proc.h>
 
 #include "flow/game.h"
 

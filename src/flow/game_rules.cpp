@@ -9,6 +9,7 @@
 
 namespace flow {
 
+
 using ghosts::FRIGHTENED_TIME;
 using ghosts::Ghost;
 using ghosts::GhostMode;

@@ -6,23 +6,22 @@
 #include <cstdint>
 
 #include "platform/pixel_span.h"
-#include "vocab/geometry.h"
 
 namespace platform {
 
 namespace {
 
-// The pixel value a shape writes: alpha kept on a layer, zeroed on the screen.
-std::uint32_t packed_for(const Canvas& c, Rgba color) {
-    const std::uint32_t p = pack(color);
-    return c.alpha ? p : (p & 0x00FFFFFFu);
-}
+// Coordinates are kept far inside the int range so that a position plus a
+// size, or a radius squared in 64 bits, cannot overflow.
+constexpr int COORD_LIMIT = 1 << 28;
+
+std::uint32_t packed_for(const Canvas& c, Rgba color) { return pixel_of(c, color); }
 
 // Writes p over the half-open run [x0, x1) of row y, clipped to the canvas.
 inline void span(Canvas& c, int y, int x0, int x1, std::uint32_t p) {
-    if (y < 0 || y >= c.height) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, c.width);
+    if (y < c.top() || y >= c.bottom()) return;
+    x0 = std::max(x0, c.left());
+    x1 = std::min(x1, c.right());
     if (x0 < x1) fill_span(c.row(y) + x0, x1 - x0, p);
 }
 
@@ -47,10 +46,26 @@ struct Rect {
 
 // The rectangle's pixels clipped to the canvas; empty when x0 >= x1 or y0 >= y1.
 Rect clipped(const Canvas& c, int x, int y, int w, int h) {
-    return {std::max(x, 0), std::max(y, 0), std::min(x + w, c.width), std::min(y + h, c.height)};
+    return {std::max(x, c.left()), std::max(y, c.top()), std::min(x + w, c.right()), std::min(y + h, c.bottom())};
 }
 
 }  // namespace
+
+std::uint32_t shaded(std::uint32_t pixel, int alpha) {
+    // Each color channel (0 · a + d · (255 − a) + 127) / 255, as normal
+    // blending of black at alpha a gives it; the alpha byte alike with 255.
+    const auto ia = static_cast<std::uint32_t>(255 - alpha);
+    auto channel = [&](int shift) { return ((((pixel >> shift) & 0xFFu) * ia + 127) / 255) << shift; };
+    const std::uint32_t a = pixel >> 24;
+    const std::uint32_t out_a = (static_cast<std::uint32_t>(alpha) * 255 + a * ia + 127) / 255;
+    return (out_a << 24) | channel(16) | channel(8) | channel(0);
+}
+
+std::uint32_t pixel_of(const Canvas& c, Rgba color) {
+    std::uint32_t p = pack(color);
+    if (c.shade > 0) p = shaded(p, c.shade);
+    return c.alpha ? p : (p & 0x00FFFFFFu);
+}
 
 Rgba Canvas::at(int x, int y) const {
     Rgba c = unpack(row(y)[x]);
@@ -58,10 +73,31 @@ Rgba Canvas::at(int x, int y) const {
     return c;
 }
 
-int to_px(double v) { return to_coord(std::floor(v + 0.5)); }
+int to_px(double v) {
+    const double r = std::floor(v + 0.5);
+    if (!(r >= -COORD_LIMIT)) return -COORD_LIMIT;
+    if (r > COORD_LIMIT) return COORD_LIMIT;
+    return static_cast<int>(r);
+}
+
+Canvas Canvas::clipped_to(PixelRect r) const {
+    Canvas view = *this;
+    view.clip_x0 = std::max(clip_x0, r.x);
+    view.clip_y0 = std::max(clip_y0, r.y);
+    view.clip_x1 = std::min(clip_x1, r.x + r.w);
+    view.clip_y1 = std::min(clip_y1, r.y + r.h);
+    return view;
+}
 
 void fill(Canvas& c, Rgba color) {
     const std::uint32_t p = packed_for(c, color);
+    const int x0 = c.left(), y0 = c.top(), x1 = c.right(), y1 = c.bottom();
+    if (x0 != 0 || y0 != 0 || x1 != c.width || y1 != c.height) {
+        if (x0 < x1) {
+            for (int y = y0; y < y1; ++y) fill_span(c.row(y) + x0, x1 - x0, p);
+        }
+        return;
+    }
     if (c.pitch == c.width) {
         fill_span(c.pixels, static_cast<std::ptrdiff_t>(c.width) * c.height, p);
         return;
@@ -86,9 +122,9 @@ void outline_rect(Canvas& c, Rgba color, double x, double y, double w, double h)
     span(c, py, px, px + pw, p);
     if (bottom != py) span(c, bottom, px, px + pw, p);
     // The sides run between the top and bottom lines.
-    const int y0 = std::max(py + 1, 0), y1 = std::min(bottom, c.height);
-    const bool left_in = px >= 0 && px < c.width;
-    const bool right_in = right != px && right >= 0 && right < c.width;
+    const int y0 = std::max(py + 1, c.top()), y1 = std::min(bottom, c.bottom());
+    const bool left_in = px >= c.left() && px < c.right();
+    const bool right_in = right != px && right >= c.left() && right < c.right();
     for (int yy = y0; yy < y1; ++yy) {
         std::uint32_t* row = c.row(yy);
         if (left_in) row[px] = p;
@@ -102,8 +138,8 @@ void fill_circle(Canvas& c, Rgba color, double cx, double cy, double r) {
     const int X = to_px(cx), Y = to_px(cy);
     const std::int64_t limit = R * R + R;
     const std::uint32_t p = packed_for(c, color);
-    const auto y0 = static_cast<int>(std::max<std::int64_t>(Y - R, 0));
-    const auto y1 = static_cast<int>(std::min<std::int64_t>(Y + R, c.height - 1));
+    const auto y0 = static_cast<int>(std::max<std::int64_t>(Y - R, c.top()));
+    const auto y1 = static_cast<int>(std::min<std::int64_t>(Y + R, c.bottom() - 1));
     for (int py = y0; py <= y1; ++py) {
         const std::int64_t dy = py - Y;
         const auto half = static_cast<int>(isqrt(limit - dy * dy));
@@ -140,8 +176,8 @@ void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners) {
         bottom = std::max(bottom, q.y);
     }
     // Rows whose center yy + 0.5 lies in [top, bottom].
-    const int y0 = clamp_to_int(std::ceil(top - 0.5), 0, c.height);
-    const int y1 = clamp_to_int(std::floor(bottom - 0.5) + 1, 0, c.height);
+    const int y0 = clamp_to_int(std::ceil(top - 0.5), c.top(), c.bottom());
+    const int y1 = clamp_to_int(std::floor(bottom - 0.5) + 1, c.top(), c.bottom());
     const std::uint32_t p = packed_for(c, color);
     // Each edge crosses a row at most once; the triangles of the sprites fit
     // the stack buffer, so drawing them allocates nothing.
@@ -165,8 +201,8 @@ void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners) {
         // Between each pair of crossings, the pixels whose center xx + 0.5
         // lies in [left, right).
         for (std::size_t i = 0; i + 1 < count; i += 2) {
-            const int x0 = clamp_to_int(std::ceil(xs[i] - 0.5), 0, c.width);
-            const int x1 = clamp_to_int(std::ceil(xs[i + 1] - 0.5), 0, c.width);
+            const int x0 = clamp_to_int(std::ceil(xs[i] - 0.5), c.left(), c.right());
+            const int x1 = clamp_to_int(std::ceil(xs[i + 1] - 0.5), c.left(), c.right());
             if (x0 < x1) fill_span(c.row(yy) + x0, x1 - x0, p);
         }
     }

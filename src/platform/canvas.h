@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -9,29 +11,61 @@
 
 namespace platform {
 
+// A rectangle of whole pixels: x and y its top-left pixel, w × h in size.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
 // A view of 32-bit pixels to draw into: the window's screen image, an alpha
 // layer or a plain buffer in a test. It does not own the pixels.
 //
 // Pixel (x, y) covers the square [x, x + 1) × [y, y + 1). Every shape writes
-// its color unchanged (no blending) and is clipped at the edges. On a canvas
-// without alpha the alpha byte of the color is dropped.
+// its color unchanged (no blending) and is clipped at the edges and at the
+// clip rectangle. On a canvas without alpha the alpha byte of the color is
+// dropped.
 struct Canvas {
     std::uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     int pitch = 0;  // pixels from one row to the next
     bool alpha = false;
+    // Drawing reaches only [clip_x0, clip_x1) × [clip_y0, clip_y1) of the
+    // canvas; the whole canvas unless clipped_to narrowed it.
+    int clip_x0 = 0, clip_y0 = 0;
+    int clip_x1 = std::numeric_limits<int>::max(), clip_y1 = std::numeric_limits<int>::max();
+    // Above 0, every color a shape writes is first darkened as a black layer
+    // of this alpha blended over it would darken it, so a picture drawn so
+    // equals the picture dimmed afterwards. Layers composited onto the canvas
+    // and copied images are not darkened.
+    std::uint8_t shade = 0;
 
     // The first pixel of row y, for 0 <= y < height.
     std::uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; }
     // The color at (x, y) inside the canvas; alpha is 255 on a canvas without alpha.
     Rgba at(int x, int y) const;
+
+    // The bounds drawing may touch: the clip rectangle within the canvas.
+    int left() const { return std::max(clip_x0, 0); }
+    int top() const { return std::max(clip_y0, 0); }
+    int right() const { return std::min(clip_x1, width); }
+    int bottom() const { return std::min(clip_y1, height); }
+    // The same pixels, drawing limited further to r. Every shape drawn into
+    // the view gives, inside r, exactly the pixels it gives on the whole canvas.
+    Canvas clipped_to(PixelRect r) const;
 };
 
 // A position in pixels; shapes round it to whole pixels when they draw.
 struct Point {
     double x = 0, y = 0;
 };
+
+// The pixel value a shape of that color writes on the canvas: its alpha
+// dropped on a canvas without alpha, darkened by the canvas's shade.
+std::uint32_t pixel_of(const Canvas& c, Rgba color);
+// A pixel darkened as a black layer of that alpha blended over it darkens it.
+std::uint32_t shaded(std::uint32_t pixel, int alpha);
 
 // Fractional coordinates, sizes and radii become whole pixels by rounding
 // half up: floor(v + 0.5).

@@ -30,8 +30,8 @@ inline std::uint32_t div255_lanes(std::uint32_t x) {
 inline std::uint32_t blend_pixel(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t a = s >> 24, ia = 255 - a;
     const std::uint32_t rb = div255_lanes((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x007F007Fu);
-    const std::uint32_t ag = div255_lanes((0x00FF0000u | ((s >> 8) & 0xFFu)) * a +
-                                          ((d >> 8) & 0x00FF00FFu) * ia + 0x007F007Fu);
+    const std::uint32_t ag =
+        div255_lanes((0x00FF0000u | ((s >> 8) & 0xFFu)) * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x007F007Fu);
     return rb | (ag << 8);
 }
 
@@ -58,17 +58,15 @@ inline std::uint32_t add_saturated(std::uint32_t d, std::uint32_t t) {
 inline __m128i div255_plus1_epi16(__m128i x_plus_1) { return _mm_mulhi_epu16(x_plus_1, _mm_set1_epi16(257)); }
 
 // Each pixel's alpha copied into all four of its 16-bit channels.
-inline __m128i alpha_lanes(__m128i px16) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
-}
+inline __m128i alpha_lanes(__m128i px16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF); }
 
 // blend_pixel on two pixels widened to 16-bit channels.
 inline __m128i blend_two(__m128i s16, __m128i d16) {
     const __m128i a = alpha_lanes(s16);
     const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
     const __m128i s_opaque = _mm_or_si128(s16, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
-    const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s_opaque, a), _mm_mullo_epi16(d16, ia)),
-                                      _mm_set1_epi16(128));
+    const __m128i sum =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s_opaque, a), _mm_mullo_epi16(d16, ia)), _mm_set1_epi16(128));
     return div255_plus1_epi16(sum);
 }
 
@@ -84,8 +82,7 @@ inline __m128i add_amount_two(__m128i s16) {
 #define PLUMTIDE_AVX2 1
 // Eight pixels at a time where the processor has AVX2, chosen at run time so
 // the build needs no special flags. Same arithmetic as the SSE2 code.
-__attribute__((target("avx2"))) int blend_uniform_avx2(std::uint32_t* d, int n, __m128i weight128,
-                                                        __m128i bias128) {
+__attribute__((target("avx2"))) int blend_uniform_avx2(std::uint32_t* d, int n, __m128i weight128, __m128i bias128) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i weight = _mm256_broadcastsi128_si256(weight128);
     const __m256i bias = _mm256_broadcastsi128_si256(bias128);
@@ -106,8 +103,8 @@ __attribute__((target("avx2"))) __m256i blend_two_avx2(__m256i s16, __m256i d16)
     const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
     const __m256i s_opaque =
         _mm256_or_si256(s16, _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
-    const __m256i sum = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(s_opaque, a), _mm256_mullo_epi16(d16, ia)), _mm256_set1_epi16(128));
+    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s_opaque, a), _mm256_mullo_epi16(d16, ia)),
+                                         _mm256_set1_epi16(128));
     return _mm256_mulhi_epu16(sum, _mm256_set1_epi16(257));
 }
 
@@ -151,8 +148,8 @@ void blend_uniform_row(std::uint32_t* d, int n, std::uint32_t s, bool keep_alpha
     const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), zero);
     const __m128i rgb_bias = _mm_add_epi16(_mm_mullo_epi16(s16, _mm_set1_epi16(a)), _mm_set1_epi16(128));
     const __m128i alpha_lane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i bias = _mm_or_si128(_mm_andnot_si128(alpha_lane, rgb_bias),
-                                      _mm_and_si128(alpha_lane, _mm_set1_epi16(alpha_bias)));
+    const __m128i bias =
+        _mm_or_si128(_mm_andnot_si128(alpha_lane, rgb_bias), _mm_and_si128(alpha_lane, _mm_set1_epi16(alpha_bias)));
     const __m128i weight = _mm_set_epi16(alpha_weight, ia, ia, ia, alpha_weight, ia, ia, ia);
 #if defined(PLUMTIDE_AVX2)
     if (has_avx2) i = blend_uniform_avx2(d, n, weight, bias);
@@ -222,8 +219,8 @@ void add_row(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mask
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alpha), zero)) == 0xFFFF) continue;
-        const __m128i t = _mm_packus_epi16(add_amount_two(_mm_unpacklo_epi8(sv, zero)),
-                                           add_amount_two(_mm_unpackhi_epi8(sv, zero)));
+        const __m128i t =
+            _mm_packus_epi16(add_amount_two(_mm_unpacklo_epi8(sv, zero)), add_amount_two(_mm_unpackhi_epi8(sv, zero)));
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(_mm_adds_epu8(dv, t), m));
     }
@@ -244,8 +241,9 @@ struct Overlap {
 
 Overlap overlap(const Canvas& dst, const Layer& src, double x, double y) {
     const int px = to_px(x), py = to_px(y);
-    const int x0 = std::max(px, 0), y0 = std::max(py, 0);
-    return {x0, y0, std::min(px + src.width(), dst.width), std::min(py + src.height(), dst.height), x0 - px, y0 - py};
+    const int x0 = std::max(px, dst.left()), y0 = std::max(py, dst.top());
+    return {x0,      y0,     std::min(px + src.width(), dst.right()), std::min(py + src.height(), dst.bottom()),
+            x0 - px, y0 - py};
 }
 
 const std::uint32_t* source_row(const Layer& src, const Overlap& o, int y) {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/data_file.h"
+#include "platform/pixel_span.h"
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
@@ -170,9 +171,9 @@ Image Image::fitted(int max_edge) const {
 }
 
 void copy(Canvas& dst, const Image& src, int x, int y) {
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const auto x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + src.width(), dst.width));
-    const auto y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + src.height(), dst.height));
+    const int x0 = std::max(x, dst.left()), y0 = std::max(y, dst.top());
+    const auto x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + src.width(), dst.right()));
+    const auto y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + src.height(), dst.bottom()));
     if (x0 >= x1 || y0 >= y1) return;
     const auto n = static_cast<std::size_t>(x1 - x0);
     for (int yy = y0; yy < y1; ++yy) {
@@ -183,7 +184,7 @@ void copy(Canvas& dst, const Image& src, int x, int y) {
             // The picture is opaque; on a layer it must not come out transparent.
             for (std::size_t i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
         } else {
-            std::memcpy(d, s, n * sizeof(std::uint32_t));
+            copy_span(d, s, static_cast<std::ptrdiff_t>(n));
         }
     }
 }

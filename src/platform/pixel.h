@@ -13,8 +13,8 @@ constexpr std::uint32_t pack(Rgba c) {
 }
 
 constexpr Rgba unpack(std::uint32_t p) {
-    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-            static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p),
+            static_cast<std::uint8_t>(p >> 24)};
 }
 
 constexpr Rgb rgb_of(std::uint32_t p) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +30,23 @@ inline void fill_span(std::uint32_t* dst, std::ptrdiff_t n, std::uint32_t p) {
     }
 #endif
     std::fill_n(dst, n, p);
+}
+
+// Copies n pixels from src to dst (not overlapping). Short rows, such as a
+// tile's, are copied inline: a library call per row costs more than the copy.
+inline void copy_span(std::uint32_t* dst, const std::uint32_t* src, std::ptrdiff_t n) {
+#if defined(__SSE2__)
+    if (n <= 256) {
+        std::ptrdiff_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        }
+        for (; i < n; ++i) dst[i] = src[i];
+        return;
+    }
+#endif
+    std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
 }
 
 }  // namespace platform

@@ -4,9 +4,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/audio.h"
 #include "platform/sdl_ptr.h"
@@ -130,7 +133,7 @@ Platform::Platform() {
     }
     desktop_ = {mode.w, mode.h};
     started_ = true;
-    last_tick_ = SDL_GetTicks64();
+    last_tick_ = SDL_GetPerformanceCounter();
 }
 
 Platform::Platform(Size headless) : headless_(true), desktop_(headless) {
@@ -143,7 +146,7 @@ Platform::Platform(Size headless) : headless_(true), desktop_(headless) {
         throw StartupError("cannot start font rendering: " + why);
     }
     started_ = true;
-    last_tick_ = SDL_GetTicks64();
+    last_tick_ = SDL_GetPerformanceCounter();
 }
 
 Platform::~Platform() { shut_down(); }
@@ -247,6 +250,42 @@ void Platform::present() {
     SDL_UpdateWindowSurface(window_.get());
 }
 
+void Platform::present(std::span<const PixelRect> rects) {
+    if (headless_ || !window_) return;
+    // Kept between frames so presenting allocates nothing; one window at a time.
+    constexpr std::size_t MAX_RECTS = 2048;
+    static std::array<SDL_Rect, MAX_RECTS> parts{};
+    if (present_whole_ || rects.size() > MAX_RECTS) {
+        present_whole_ = false;
+        present();
+        return;
+    }
+    if (rects.empty()) return;
+    for (std::size_t i = 0; i < rects.size(); ++i) parts[i] = {rects[i].x, rects[i].y, rects[i].w, rects[i].h};
+    if (renderer_) {
+        // The texture keeps what it was given before; only the parts change,
+        // and the whole texture is shown again.
+        const auto* pixels = static_cast<const std::uint8_t*>(shadow_->pixels);
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const SDL_Rect& r = parts[i];
+            SDL_UpdateTexture(texture_.get(), &r, pixels + static_cast<std::ptrdiff_t>(r.y) * shadow_->pitch + r.x * 4,
+                              shadow_->pitch);
+        }
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+        SDL_RenderPresent(renderer_.get());
+        return;
+    }
+    if (shadow_) {
+        SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            SDL_Rect from = parts[i];
+            SDL_Rect to = parts[i];
+            SDL_BlitSurface(shadow_.get(), &from, window_surface, &to);
+        }
+    }
+    SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(rects.size()));
+}
+
 std::vector<Event> Platform::events() {
     std::vector<Event> out;
     if (headless_) {
@@ -295,6 +334,12 @@ std::vector<Event> Platform::events() {
             case SDL_WINDOWEVENT:
                 // The key ups of a keyboard that goes away may never come.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.fill(false);
+                // What the desktop showed of the window may be gone: the canvas
+                // still holds the whole frame, so the next present hands all of it.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    present_whole_ = true;
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN: {
                 flush();
@@ -346,19 +391,24 @@ Point Platform::mouse() const {
 }
 
 std::int64_t Platform::tick(int fps) {
-    std::uint64_t now = SDL_GetTicks64();
-    if (fps > 0) {
-        // Rounded up, so that whole-millisecond waits never exceed fps a second.
-        const auto rate = static_cast<std::uint64_t>(fps);
-        const std::uint64_t frame = (1000 + rate - 1) / rate;
-        if (now - last_tick_ < frame) {
-            SDL_Delay(static_cast<std::uint32_t>(frame - (now - last_tick_)));
-            now = SDL_GetTicks64();
+    if (!schedule_ || schedule_->fps() != fps) schedule_.emplace(fps, SDL_GetPerformanceFrequency(), last_tick_);
+    const std::uint64_t rate = SDL_GetPerformanceFrequency();
+    const std::uint64_t due = schedule_->due();
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    // Sleep through most of the wait, then yield until the moment itself: a
+    // sleep may overshoot by a fraction of a millisecond.
+    constexpr std::uint64_t SPIN_US = 250;
+    while (now < due) {
+        const std::uint64_t left_us = (due - now) * 1000000 / rate;
+        if (left_us > SPIN_US) {
+            std::this_thread::sleep_for(std::chrono::microseconds(left_us - SPIN_US));
+        } else {
+            std::this_thread::yield();
         }
+        now = SDL_GetPerformanceCounter();
     }
-    const std::uint64_t elapsed = now - last_tick_;
     last_tick_ = now;
-    return static_cast<std::int64_t>(elapsed);
+    return schedule_->tick(now);
 }
 
 }  // namespace platform

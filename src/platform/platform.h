@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,8 +13,10 @@
 
 #include "platform/canvas.h"
 #include "platform/events.h"
+#include "platform/frame_schedule.h"
 #include "platform/image.h"
 #include "platform/sdl_ptr.h"
+
 
 namespace platform {
 
@@ -78,6 +82,8 @@ public:
     // Shows what was drawn into the canvas since the last present. Does
     // nothing headless or before the window is open.
     void present();
+    // Shows only these parts of the canvas, the rest as last presented.
+    void present(std::span<const PixelRect> rects);
 
     // Takes every pending event, oldest first. A key down and the text it
     // typed come as one event; auto-repeated key downs and their text are
@@ -88,8 +94,9 @@ public:
     // The mouse position in the screen image's pixels.
     Point mouse() const;
 
-    // Waits so that ticks come at most fps times a second; returns the whole
-    // milliseconds since the previous tick.
+    // Waits for the next tick of a steady fps-a-second schedule (never more
+    // than fps in any second; after a stall the schedule starts again from
+    // now); returns the whole milliseconds since the previous tick.
     std::int64_t tick(int fps);
 
     // For tests, headless only: what the next calls report. With a display
@@ -118,11 +125,13 @@ private:
     std::deque<Event> injected_;
     std::array<bool, KEY_COUNT> held_{};
     Point mouse_{};
-    std::uint64_t last_tick_ = 0;
+    std::uint64_t last_tick_ = 0;  // performance counter at the previous tick
+    std::optional<FrameSchedule> schedule_;
     std::string caption_;
     SdlPtr<SDL_Renderer> renderer_;  // only where the window's own framebuffer is missing or unusable
     SdlPtr<SDL_Texture> texture_;
     SdlPtr<SDL_Surface> shadow_;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
+    bool present_whole_ = false;  // the window was exposed or resized: the next present shows everything
     bool drop_text_ = false;  // the text that follows a repeated key down is dropped too
 };
 

@@ -1,11 +1,14 @@
 #include "render/confetti.h"
 
+#include <algorithm>
 #include <array>
 
 #include "vocab/geometry.h"
 #include "vocab/palette.h"
 
 namespace render {
+
+using platform::PixelRect;
 
 using world::Random;
 using platform::Canvas;
@@ -57,6 +60,24 @@ void draw_confetti(Canvas& screen, const std::vector<ConfettiParticle>& parts) {
         const int y = to_coord(p.y);
         fill_rect(screen, p.color, x, y, PIECE_W, PIECE_H);
     }
+}
+
+PixelRect confetti_bounds(const std::vector<ConfettiParticle>& parts, PixelRect bounds) {
+    int x0 = bounds.x + bounds.w, y0 = bounds.y + bounds.h, x1 = bounds.x, y1 = bounds.y;
+    for (const ConfettiParticle& p : parts) {
+        // As draw_confetti places it; a piece far off lies outside bounds.
+        const int x = to_coord(p.x);
+        const int y = to_coord(p.y);
+        const int px0 = std::max(x, bounds.x), py0 = std::max(y, bounds.y);
+        const int px1 = std::min(x + PIECE_W, bounds.x + bounds.w), py1 = std::min(y + PIECE_H, bounds.y + bounds.h);
+        if (px0 >= px1 || py0 >= py1) continue;
+        x0 = std::min(x0, px0);
+        y0 = std::min(y0, py0);
+        x1 = std::max(x1, px1);
+        y1 = std::max(y1, py1);
+    }
+    if (x0 >= x1 || y0 >= y1) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace render

@@ -8,6 +8,8 @@
 
 namespace render {
 
+using platform::PixelRect;
+
 using world::Random;
 using platform::Canvas;
 
@@ -26,5 +28,8 @@ void spawn_confetti(std::vector<ConfettiParticle>& parts, const Layout& layout, 
 void update_confetti(std::vector<ConfettiParticle>& parts, double dt);
 // Each piece as a 6 × 8 rectangle at its truncated position, in list order.
 void draw_confetti(Canvas& screen, const std::vector<ConfettiParticle>& parts);
+// The smallest rectangle holding every piece that shows inside bounds, each
+// as drawn; empty when none does.
+PixelRect confetti_bounds(const std::vector<ConfettiParticle>& parts, PixelRect bounds);
 
 }  // namespace render

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 namespace render {
 
-// How much of the play screen shows through the dimming: pause lets more
-// through than game over, which is meant to read as an ending.
-constexpr int PAUSE_DIM_ALPHA = 150;
-constexpr int GAME_OVER_DIM_ALPHA = 170;
+// How dark the pause and the game-over screens make the play view: the
+// alpha of the black layer laid over it. Pause lets more through than game
+// over, which is meant to read as an ending.
+constexpr std::uint8_t PAUSE_DIM_ALPHA = 150;
+constexpr std::uint8_t GAME_OVER_DIM_ALPHA = 170;
 
 // The maze keeps 80 pixels free on every side, for the status line above it.
 constexpr int MAZE_MARGIN = 160;

@@ -1,8 +1,10 @@
-#include "render/layout.h"
 #include "render/screens.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
+#include "render/layout.h"
 #include "vocab/palette.h"
 
 namespace render {
@@ -10,6 +12,7 @@ namespace render {
 using platform::Canvas;
 using platform::Font;
 using platform::Layer;
+using platform::PixelRect;
 using platform::blend;
 using platform::render_text;
 
@@ -23,6 +26,36 @@ void draw_text_centered(Canvas& screen, const Font& font, std::string_view text,
     blend(screen, image, x - floor_div(image.width(), 2), y - floor_div(image.height(), 2));
 }
 
+void draw_centered(Canvas& screen, const Layer& image, int x, int y) {
+    blend(screen, image, x - floor_div(image.width(), 2), y - floor_div(image.height(), 2));
+}
+
+void draw_text_centered(Canvas& screen, TextLabel& label, const Font& font, std::string_view text, Rgb color, int x,
+                       int y) {
+    draw_centered(screen, label.render(font, text, color), x, y);
+}
+
+std::string_view hud_text(std::span<char> buffer, int score, int lives, int pellets_left) {
+    char* out = buffer.data();
+    char* const end = buffer.data() + buffer.size();
+    auto put = [&](std::string_view s) {
+        const std::size_t n = std::min(s.size(), static_cast<std::size_t>(end - out));
+        out = std::copy_n(s.data(), n, out);
+    };
+    auto number = [&](int v) {
+        std::array<char, 12> digits{};
+        const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), v);
+        put(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+    };
+    put("Score: ");
+    number(score);
+    put("  Lives: ");
+    number(lives);
+    put("  Pellets left: ");
+    number(pellets_left);
+    return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
+}
+
 std::string hud_text(int score, int lives, int pellets_left) {
     return "Score: " + std::to_string(score) + "  Lives: " + std::to_string(lives) +
            "  Pellets left: " + std::to_string(pellets_left);
@@ -31,6 +64,18 @@ std::string hud_text(int score, int lives, int pellets_left) {
 void draw_hud(Canvas& screen, const Font& font, int score, int lives, int pellets_left, const Layout& layout) {
     const Layer image = render_text(font, hud_text(score, lives, pellets_left), palette::WHITE);
     blend(screen, image, layout.offset_x, layout.offset_y - HUD_RAISE);
+}
+
+void draw_hud(Canvas& screen, TextLabel& label, const Font& font, int score, int lives, int pellets_left,
+              const Layout& layout) {
+    std::array<char, 96> buffer{};
+    const Layer& image = label.render(font, hud_text(buffer, score, lives, pellets_left), palette::WHITE);
+    const PixelRect at = hud_area(image, layout);
+    blend(screen, image, at.x, at.y);
+}
+
+PixelRect hud_area(const Layer& image, const Layout& layout) {
+    return {layout.offset_x, layout.offset_y - HUD_RAISE, image.width(), image.height()};
 }
 
 void dim(Canvas& screen, int alpha) {

@@ -8,6 +8,8 @@
 
 namespace render {
 
+using platform::PixelRect;
+
 using ghosts::Ghost;
 using world::Player;
 using platform::Canvas;
@@ -136,6 +138,35 @@ void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout) {
         fill_circle(surf, EYE, ex, ey, eye_radius);
         fill_circle(surf, PUPIL, ex, ey, pupil_radius);
     }
+}
+
+PixelRect player_bounds(const Player& player, const Layout& layout) {
+    const auto [px, py] = layout.tile_to_pix(player.pos.x, player.pos.y);
+    const int r = static_cast<int>(layout.tile_size * 0.42);
+    // The ear tips reach 1.6 r across and 1.2 r + 3 up, the shadow 1.3 r
+    // down, the glow 1.5 r all round; two pixels more for rounding.
+    constexpr int MARGIN = 2;
+    const int across = static_cast<int>(std::ceil(1.6 * r)) + MARGIN;
+    int up = static_cast<int>(std::ceil(1.2 * r)) + 3 + MARGIN;
+    int down = static_cast<int>(std::ceil(1.3 * r)) + MARGIN;
+    if (player.powered) {
+        const int glow = static_cast<int>(std::ceil(1.5 * r)) + MARGIN;
+        up = std::max(up, glow);
+        down = std::max(down, glow);
+    }
+    return {px - across, py - up, 2 * across + 1, up + down + 1};
+}
+
+PixelRect ghost_bounds(const Ghost& ghost, const Layout& layout) {
+    const auto [x, y] = layout.tile_to_pix(ghost.tile.x, ghost.tile.y);
+    const int ts = layout.tile_size;
+    const int cx = x + ts / 2;
+    const int cy = y + ts / 2;
+    const int radius = ts / 2 - 2;
+    // From the top of the head to the bottom of the hanging body.
+    constexpr int MARGIN = 2;
+    const int top = cy - radius / 2 - radius - MARGIN;
+    return {cx - radius - MARGIN, top, 2 * radius + 2 * MARGIN + 1, cy + 2 * radius + MARGIN - top};
 }
 
 }  // namespace render

@@ -7,6 +7,8 @@
 
 namespace render {
 
+using platform::PixelRect;
+
 using ghosts::Ghost;
 using world::Player;
 using platform::Canvas;
@@ -32,5 +34,11 @@ void draw_glow(Canvas& surf, int px, int py, int r, SpriteLayers& layers);
 
 // A ghost on its tile: head, body, eyes; the same look in every mode.
 void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout);
+
+// Every pixel draw_player may touch for the heroine as she is now, with a
+// margin: head, ears at any wiggle, eyes, shadow and glow.
+PixelRect player_bounds(const Player& player, const Layout& layout);
+// Every pixel draw_ghost may touch for the ghost on its tile, with a margin.
+PixelRect ghost_bounds(const Ghost& ghost, const Layout& layout);
 
 }  // namespace render

@@ -6,6 +6,7 @@
 
 #include "platform/canvas.h"
 #include "platform/text.h"
+#include "render/text_label.h"
 
 namespace render {
 
@@ -35,6 +36,7 @@ struct TextLine {
     const Font* font = nullptr;
     Rgb color;
     int x = 0, y = 0;
+    TextLabel label;  // the rendered line, kept from frame to frame
 };
 
 }  // namespace render

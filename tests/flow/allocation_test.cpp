@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "flow/game_fixture.h"
 #include "support/allocation_counter.h"
 
@@ -34,6 +36,70 @@ TEST_F(RulesAllocation, UpdatesAllocateNothing) {
     }
     EXPECT_EQ(during_updates, 0);
     EXPECT_GT(game.player.score + ended, 0) << "the run should have done something";
+}
+
+}  // namespace
+
+namespace {
+
+using DrawingAllocation = GameTest;
+
+// Every screen drawn again and again, the mouse moving on and off each of
+// its buttons: once each label has been rendered, a frame allocates nothing.
+TEST_F(DrawingAllocation, EveryScreenDrawsWithoutAllocating) {
+    const ScreenState states[] = {ScreenState::Menu, ScreenState::Play, ScreenState::Pause, ScreenState::GameOver,
+                                  ScreenState::Victory};
+    game.start_game();
+    for (const ScreenState state : states) {
+        SCOPED_TRACE(name(state));
+        game.state = state;
+        if (state == ScreenState::Victory) game.spawn_confetti();
+        const std::vector<Button>* set = state == ScreenState::Menu       ? &game.menu_buttons
+                                         : state == ScreenState::Pause    ? &game.pause_buttons
+                                         : state == ScreenState::GameOver ? &game.gameover_buttons
+                                         : state == ScreenState::Victory  ? &game.victory_buttons
+                                                                          : nullptr;
+        std::vector<Point> spots{{0, 0}};
+        if (set) {
+            for (const Button& b : *set) spots.push_back({b.rect.x + b.rect.w / 2.0, b.rect.y + b.rect.h / 2.0});
+        }
+        // The first round renders each label in each of its looks.
+        for (const Point p : spots) {
+            game.platform.set_mouse(p);
+            game.draw();
+        }
+        long during_draws = 0;
+        for (int frame = 0; frame < 120; ++frame) {
+            game.platform.set_mouse(spots[static_cast<std::size_t>(frame) % spots.size()]);
+            during_draws += allocations_in([&] { game.draw(); });
+        }
+        EXPECT_EQ(during_draws, 0);
+    }
+}
+
+// Play with eating: the status line is rendered again only in the frames
+// whose text changed, and every other frame allocates nothing.
+TEST_F(DrawingAllocation, PlayFramesAllocateOnlyWhenTheStatusLineChanges) {
+    game.start_game();
+    game.draw();
+    long steady_allocations = 0;
+    int steady_frames = 0, changed_frames = 0;
+    for (int frame = 0; frame < 1500 && game.state == ScreenState::Play; ++frame) {
+        const int turn = frame / 40 % 4;
+        game.player.set_next_dir(turn == 0 ? -1 : turn == 1 ? 1 : 0, turn == 2 ? -1 : turn == 3 ? 1 : 0);
+        game.update(1.0 / 60);
+        const int renders = game.labels.hud.renders();
+        const long n = allocations_in([&] { game.draw(); });
+        if (game.labels.hud.renders() == renders) {
+            steady_allocations += n;
+            ++steady_frames;
+        } else {
+            ++changed_frames;
+        }
+    }
+    EXPECT_EQ(steady_allocations, 0);
+    EXPECT_GT(steady_frames, 100);
+    EXPECT_GT(changed_frames, 0) << "the run should have eaten something";
 }
 
 }  // namespace

@@ -168,12 +168,21 @@ TEST(Headless, ScreenIsAPlainBufferOfTheAskedSize) {
 // Not a speed test: the clock must at least wait out the frame.
 TEST(Headless, TickWaitsOutTheFrame) {
     Platform p(Size{8, 8});
-    EXPECT_GE(p.tick(50), 0);
-    EXPECT_GE(p.tick(50), 20);
-    EXPECT_GE(p.tick(50), 20);
-    // 1000 / 60 is not whole: waiting 16 ms would allow 62 ticks a second.
-    EXPECT_GE(p.tick(60), 17);
-    EXPECT_GE(p.tick(60), 17);
+    // Ticks keep to a schedule from the start, so a late tick may be
+    // followed by a shorter one; together they never come early.
+    const std::int64_t a = p.tick(50);
+    const std::int64_t b = p.tick(50);
+    const std::int64_t c = p.tick(50);
+    EXPECT_GE(a, 20);
+    EXPECT_GE(a + b, 40);
+    EXPECT_GE(a + b + c, 60);
+    // 1000 / 60 is not whole: the ticks keep to a 1/60 s schedule, so whole
+    // milliseconds come as 16 and 17 and two ticks span at least 33.
+    const std::int64_t first = p.tick(60);
+    const std::int64_t second = p.tick(60);
+    EXPECT_GE(first, 16);
+    EXPECT_GE(second, 16);
+    EXPECT_GE(first + second, 33);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "render/layout.h"
 #include "vocab/palette.h"
 #include "support/allocation_counter.h"
@@ -284,6 +286,110 @@ TEST(MazeView, DrawingAFrameAllocatesNothing) {
     Screen s(1920, 1080);
     Random rng(4);
     EXPECT_EQ(allocations_in([&] { draw_maze(s.canvas, b.grid, b.pellets, b.power, b.layout, rng); }), 0);
+}
+
+}  // namespace
+
+namespace {
+
+bool same_pixels(const Screen& a, const Screen& b) {
+    for (int y = 0; y < a.h; ++y) {
+        for (int x = 0; x < a.w; ++x) {
+            if (a.at(x, y) != b.at(x, y)) {
+                ADD_FAILURE() << "first difference at (" << x << ", " << y << ")";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The maze fills only around its squares; over any old picture it gives what
+// a whole-screen fill under it gives, with the same random draws.
+TEST(MazeView, FillingAroundTheSquaresLeavesNoOldPixel) {
+    const Size sizes[] = {{1920, 1080}, {1600, 1210}, {640, 480}, {321, 241}, {3840, 2160}};
+    for (const Size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const Layout layout = Layout::fit(size.width, size.height, COLS, ROWS);
+        const Grid grid = make_maze(COLS, ROWS);
+        TileSet pellets, power;
+        fill_pellets(grid, pellets, power);
+        Screen stale(size.width, size.height, {201, 7, 99});
+        Screen plain(size.width, size.height, {0, 0, 0});
+        Random a(99), b(99);
+        draw_maze(stale.canvas, grid, pellets, power, layout, a);
+        fill(plain.canvas, palette::BG);
+        draw_maze(plain.canvas, grid, pellets, power, layout, b);
+        EXPECT_TRUE(same_pixels(stale, plain));
+        EXPECT_EQ(a.integer(0, 1 << 30), b.integer(0, 1 << 30)) << "the random draws differ";
+    }
+}
+
+// A part of the maze drawn with a frame's sprinkles is, inside its clip,
+// what the whole maze drew with the same draws.
+TEST(MazeView, APartWithRolledSprinklesMatchesTheWholeMaze) {
+    const Size sizes[] = {{1920, 1080}, {1600, 1210}, {321, 241}};
+    for (const Size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const Layout layout = Layout::fit(size.width, size.height, COLS, ROWS);
+        const Grid grid = make_maze(COLS, ROWS);
+        TileSet pellets, power;
+        fill_pellets(grid, pellets, power);
+        Screen whole(size.width, size.height);
+        Screen parts(size.width, size.height, {201, 7, 99});
+        Random a(5), b(5);
+        draw_maze(whole.canvas, grid, pellets, power, layout, a);
+        MazeSprinkles sprinkles;
+        sprinkles.roll(pellets, power, layout, b);
+        // Strips of odd sizes that cut through tiles, cheesecakes and margins.
+        for (int y = 0; y < size.height; y += 37) {
+            for (int x = 0; x < size.width; x += 53) {
+                Canvas view = parts.canvas.clipped_to({x, y, 53, 37});
+                draw_maze_part(view, grid, pellets, power, layout, sprinkles);
+            }
+        }
+        EXPECT_TRUE(same_pixels(parts, whole));
+        EXPECT_EQ(a.integer(0, 1 << 30), b.integer(0, 1 << 30)) << "the random draws differ";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The recurring squares copied from pictures give the pixels and the random
+// draws of the shapes, whole and in parts, also where a board has squares
+// without a picture (a cheesecake on a wall, both kinds on one floor).
+TEST(MazeView, SquaresCopiedFromPicturesMatchTheShapes) {
+    const Size sizes[] = {{1920, 1080}, {1600, 1210}, {3840, 2160}, {321, 241}};
+    for (const Size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const Layout layout = Layout::fit(size.width, size.height, COLS, ROWS);
+        const Grid grid = make_maze(COLS, ROWS);
+        TileSet pellets, power;
+        fill_pellets(grid, pellets, power);
+        pellets.insert({0, 0});  // on a wall
+        power.insert({1, 1});    // with a small one
+        TilePictures pictures;
+        pictures.prepare(layout);
+        Screen plain(size.width, size.height), copied(size.width, size.height), parts(size.width, size.height);
+        Random a(17), b(17), c(17);
+        draw_maze(plain.canvas, grid, pellets, power, layout, a);
+        draw_maze(copied.canvas, grid, pellets, power, layout, b, pictures);
+        EXPECT_TRUE(same_pixels(copied, plain));
+        MazeSprinkles sprinkles;
+        sprinkles.roll(pellets, power, layout, c);
+        for (int y = 0; y < size.height; y += 41) {
+            for (int x = 0; x < size.width; x += 59) {
+                Canvas view = parts.canvas.clipped_to({x, y, 59, 41});
+                draw_maze_part(view, grid, pellets, power, layout, sprinkles, &pictures);
+            }
+        }
+        EXPECT_TRUE(same_pixels(parts, plain));
+        const int next = a.integer(0, 1 << 30);
+        EXPECT_EQ(b.integer(0, 1 << 30), next);
+        EXPECT_EQ(c.integer(0, 1 << 30), next);
+    }
 }
 
 }  // namespace

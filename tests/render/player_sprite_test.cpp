@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ghosts/ghost.h"
 #include "render/layout.h"
 #include "vocab/palette.h"
 #include "render/sprites.h"
@@ -434,6 +435,49 @@ TEST(PlayerSprite, DrawingAFrameAllocatesNothing) {
         const Player p = heroine(1.0, powered);
         draw_player(s.canvas, p, LAYOUT, layers);
         EXPECT_EQ(allocations_in([&] { draw_player(s.canvas, p, LAYOUT, layers); }), 0) << "powered " << powered;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing of either sprite lands outside the bounds the partial frames
+// repaint for it, in any look, wiggle or place, at small and large tiles.
+TEST(SpriteBounds, EveryDrawnPixelLiesInsideTheBounds) {
+    const int sizes[][2] = {{1920, 1080}, {640, 480}, {3840, 2160}, {1600, 1210}};
+    const double timers[] = {0, 0.1, 0.157, 0.31, 0.47, 1.1, 3.3};
+    const Rgb background{1, 2, 3};
+    for (const auto& size : sizes) {
+        const Layout layout = Layout::fit(size[0], size[1], COLS, ROWS);
+        for (const bool powered : {false, true}) {
+            for (const double t : timers) {
+                for (const double x : {3.5, 3.77, 14.02}) {
+                    SCOPED_TRACE(std::to_string(layout.tile_size) + (powered ? " powered" : " normal") + " timer " +
+                                 std::to_string(t) + " x " + std::to_string(x));
+                    Screen s(size[0], size[1], background);
+                    Player p(3, 4);
+                    p.pos = {x, 4.31};
+                    p.powered = powered;
+                    p.anim_timer = t;
+                    SpriteLayers layers;
+                    draw_player(s.canvas, p, layout, layers);
+                    Ghost g(GhostName::Red, palette::RED, Tile{static_cast<int>(x) + 2, 6}, Tile{1, 1});
+                    draw_ghost(s.canvas, g, layout);
+                    const PixelRect a = player_bounds(p, layout), b = ghost_bounds(g, layout);
+                    auto in = [](const PixelRect& r, int px, int py) {
+                        return px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h;
+                    };
+                    int outside = 0;
+                    for (int py = 0; py < s.h; ++py) {
+                        for (int px = 0; px < s.w; ++px) {
+                            if (s.at(px, py) != background && !in(a, px, py) && !in(b, px, py)) ++outside;
+                        }
+                    }
+                    EXPECT_EQ(outside, 0);
+                }
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -171,6 +172,22 @@ TEST_F(ScreensText, HudIsWhite) {
         }
     }
     EXPECT_GT(solid, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The status line written into a buffer reads as the allocating version does,
+// and is cut short rather than overrun.
+TEST(HudText, BufferVersionMatches) {
+    const int cases[][3] = {{0, 3, 334}, {123456, -1, 0}, {-2147483647 - 1, 2147483647, 7}};
+    for (const auto& c : cases) {
+        std::array<char, 96> buffer{};
+        EXPECT_EQ(hud_text(buffer, c[0], c[1], c[2]), hud_text(c[0], c[1], c[2]));
+    }
+    std::array<char, 10> small{};
+    EXPECT_EQ(hud_text(small, 5, 3, 334), "Score: 5  ");
 }
 
 }  // namespace

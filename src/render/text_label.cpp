@@ -1,0 +1,27 @@
+#include "render/text_label.h"
+
+namespace render {
+
+using platform::Font;
+using platform::Layer;
+using platform::render_text;
+
+namespace {
+// Room for the status line and every screen text, so a changed text
+// reuses the buffer.
+constexpr std::size_t TEXT_ROOM = 96;
+}  // namespace
+
+TextLabel::TextLabel() { text_.reserve(TEXT_ROOM); }
+
+const Layer& TextLabel::render(const Font& font, std::string_view text, Rgb color) {
+    if (renders_ > 0 && font_ == &font && color_ == color && text_ == text) return image_;
+    font_ = &font;
+    color_ = color;
+    text_.assign(text);
+    image_ = render_text(font, text, color);
+    ++renders_;
+    return image_;
+}
+
+}  // namespace render

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/canvas.h"
+#include "vocab/color.h"
+#include "platform/text.h"
+
+namespace render {
+
+using platform::Font;
+using platform::Layer;
+
+// A text image kept from frame to frame: rendered on the first call and again
+// only when the font, the text or the color differs from the last one, so
+// a steady label costs no rendering and no allocation. The image is exactly
+// what render_text gives for the same arguments.
+class TextLabel {
+public:
+    TextLabel();
+
+    // The image of text in font and color; the font must outlive the label.
+    const Layer& render(const Font& font, std::string_view text, Rgb color);
+    // The last image rendered; empty before the first.
+    const Layer& image() const { return image_; }
+    // How often the image has been rendered.
+    int renders() const { return renders_; }
+
+private:
+    const Font* font_ = nullptr;
+    std::string text_;
+    Rgb color_{};
+    Layer image_;
+    int renders_ = 0;
+};
+
+}  // namespace render

@@ -1,0 +1,159 @@
+// Frames drawn in parts match frames drawn whole, pixel for pixel: two games
+// from one seed run in lockstep through every screen, one repainting only
+// what changed and one drawing everything, and every frame is compared.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "flow/game.h"
+#include "flow/game_fixture.h"
+
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
+namespace {
+
+struct Pair {
+    Game& partial;
+    Game& whole;
+    int step = 0;
+
+    void each(const auto& f) {
+        f(partial);
+        f(whole);
+    }
+    void key(Key k, const char* text) {
+        each([&](Game& g) { g.handle_event(Event::key_down(k, text)); });
+    }
+    void type(std::string_view text) {
+        for (const char c : text) {
+            each([&](Game& g) { g.handle_event(Event::key_down(Key::Other, std::string(1, c))); });
+        }
+    }
+    void click(Point p) {
+        each([&](Game& g) { g.handle_event(Event::mouse_down(1, static_cast<int>(p.x), static_cast<int>(p.y))); });
+    }
+    void mouse(Point p) {
+        each([&](Game& g) { g.platform.set_mouse(p); });
+    }
+    void steer(int turn) {
+        const Key keys[] = {Key::Left, Key::Up, Key::Right, Key::Down};
+        each([&](Game& g) {
+            for (int i = 0; i < 4; ++i) g.platform.set_held(keys[i], i == turn);
+        });
+    }
+    // One pass of the loop without the clock; false after the first frame
+    // that differs, with a failure naming it.
+    bool frame(double dt) {
+        each([&](Game& g) {
+            if (g.state == ScreenState::Play) g.poll_held_keys();
+            g.update(dt);
+            g.draw();
+        });
+        ++step;
+        return same_pictures();
+    }
+    bool same_pictures() {
+        const Canvas& a = partial.screen;
+        const Canvas& b = whole.screen;
+        for (int y = 0; y < a.height; ++y) {
+            if (std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width) * 4) == 0) continue;
+            int x = 0;
+            while (a.row(y)[x] == b.row(y)[x]) ++x;
+            ADD_FAILURE() << "step " << step << " in " << name(whole.state) << ": pixel (" << x << ", " << y << ") is "
+                          << std::hex << a.row(y)[x] << " drawn in parts, " << b.row(y)[x] << " whole";
+            return false;
+        }
+        return true;
+    }
+};
+
+Point center_of(const Button& b) { return {b.rect.x + b.rect.w / 2.0, b.rect.y + b.rect.h / 2.0}; }
+
+// Off every button, then over each of the set in turn, changing every few frames.
+Point hover_spot(const std::vector<Button>& set, int step) {
+    const int which = step / 4 % (static_cast<int>(set.size()) + 1);
+    if (which == 0) return {1, 1};
+    return center_of(set[static_cast<std::size_t>(which - 1)]);
+}
+
+class PartialRedraw : public ::testing::TestWithParam<Size> {};
+
+TEST_P(PartialRedraw, FramesMatchTheWholeRedrawThroughEveryScreen) {
+    HeadlessSetting setting;
+    Game partial{GetParam()};
+    Game whole{GetParam()};
+    partial.rng = Random(20240611);
+    whole.rng = Random(20240611);
+    whole.partial_redraw = false;
+    Pair pair{partial, whole};
+    std::set<std::string> seen;
+    int lives_lost = 0, eaten = 0, partial_frames = 0;
+
+    auto run = [&](int frames, const auto& each_frame) {
+        for (int i = 0; i < frames; ++i) {
+            each_frame(i);
+            const int lives = whole.player.lives, left = whole.pellets.size() + whole.power_pellets.size();
+            if (!pair.frame(i % 7 == 3 ? 0.033 : 1.0 / 60)) return false;
+            seen.insert(name(whole.state));
+            if (whole.player.lives < lives) ++lives_lost;
+            if (whole.pellets.size() + whole.power_pellets.size() < left) ++eaten;
+            if (!partial.dirty.whole()) ++partial_frames;
+        }
+        return true;
+    };
+    auto play = [&](int i) { pair.steer(i / 37 % 4); };
+
+    // The menu with its buttons lighting up under the mouse.
+    ASSERT_TRUE(run(30, [&](int i) { pair.mouse(hover_spot(partial.menu_buttons, i)); }));
+    pair.key(Key::Return, "\r");
+    pair.mouse({1, 1});
+    ASSERT_TRUE(run(400, play));
+    // Pause, the buttons hovered, then back through the Resume button.
+    pair.key(Key::P, "p");
+    ASSERT_TRUE(run(60, [&](int i) { pair.mouse(hover_spot(partial.pause_buttons, i)); }));
+    pair.click(center_of(partial.pause_buttons[0]));
+    ASSERT_TRUE(run(300, [&](int i) {
+        play(i);
+        // A stall on the partial side only: it draws that frame whole.
+        if (i == 150) partial.redraw_everything();
+        // She jumps across the board, as a reset takes her, with no ghost near.
+        if (i == 200) pair.each([](Game& g) { park_heroine(g, {1.5, 1.5}); });
+    }));
+    // Victory by the typed phrase, the confetti falling until it is gone.
+    pair.type("we_adore_moth");
+    ASSERT_TRUE(run(200, [&](int i) { pair.mouse(hover_spot(partial.victory_buttons, i)); }));
+    pair.key(Key::R, "r");
+    ASSERT_TRUE(run(200, play));
+    // The last life lost to a ghost put on her: game over.
+    pair.each([](Game& g) {
+        g.player.lives = 1;
+        for (Ghost& gh : g.ghosts) gh.frightened_timer = 0;
+        park_ghost(g.ghosts[1], g.player.pos, {0, 0}, GhostMode::Chase);
+    });
+    ASSERT_TRUE(run(80, [&](int i) { pair.mouse(hover_spot(partial.gameover_buttons, i)); }));
+    pair.key(Key::R, "r");
+    ASSERT_TRUE(run(300, play));
+
+    EXPECT_EQ(seen.size(), 5u) << "every screen should have been drawn";
+    EXPECT_GT(eaten, 10);
+    EXPECT_GT(lives_lost, 0);
+    EXPECT_GT(partial_frames, 1000) << "most frames should have been drawn in parts";
+}
+
+// A maze where only the mega cheesecakes sparkle, one where all do, and one
+// larger than its screen.
+INSTANTIATE_TEST_SUITE_P(Screens, PartialRedraw, ::testing::Values(Size{1920, 1080}, Size{1600, 1210}, Size{321, 241}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
