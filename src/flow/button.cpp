@@ -26,10 +26,10 @@ Button::Button(std::string text_, const Font& font_, Point center, Rgb color_, R
     rect = {static_cast<int>(center.x) - w / 2, static_cast<int>(center.y) - h / 2, w, h};
 }
 
-void Button::draw(Canvas& surface, Point mouse_pos) const {
+void Button::draw(Canvas& canvas, Point mouse_pos) const {
     const Layer& label = rect.contains(mouse_pos) ? hover_label.render(*font, text, hover_color)
                                                   : normal_label.render(*font, text, color);
-    blend(surface, label, rect.x, rect.y);
+    blend(canvas, label, rect.x, rect.y);
 }
 
 void Button::check_click(Point mouse_pos) const {

@@ -31,7 +31,7 @@ public:
     Button(std::string text, const Font& font, Point center, Rgb color, Rgb hover_color, std::function<void()> action);
 
     // Draws the label, in hover_color while mouse_pos is inside it.
-    void draw(Canvas& surface, Point mouse_pos) const;
+    void draw(Canvas& canvas, Point mouse_pos) const;
     // Runs action when the point is inside.
     void check_click(Point mouse_pos) const;
 

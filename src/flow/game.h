@@ -198,9 +198,9 @@ private:
     enum class Layers { All, Below, Above };
     // The layers of the current screen inside target's clip; the maze from
     // this frame's rolled sprinkles, or drawing from rng as a whole frame does.
-    void compose(Canvas& target, Point mouse, bool rolled, Layers layers = Layers::All);
+    void compose(Canvas& canvas, Point mouse, bool rolled, Layers layers = Layers::All);
     // The maze, ghosts, heroine and status line inside target's clip.
-    void compose_view(Canvas& target, bool rolled);
+    void compose_view(Canvas& canvas, bool rolled);
     // A whole pause or game-over frame with the dimming folded into the drawing.
     void draw_dimmed_whole(Point mouse);
     // Rolls the sprinkles and lists what can differ from the last frame.

@@ -126,25 +126,25 @@ void Game::draw_dimmed_whole(Point mouse) {
     compose(screen, mouse, true, Layers::Above);
 }
 
-void Game::compose(Canvas& target, Point mouse, bool rolled, Layers layers) {
+void Game::compose(Canvas& canvas, Point mouse, bool rolled, Layers layers) {
     auto draw_buttons = [&](const std::vector<Button>& set) {
-        for (const Button& b : set) b.draw(target, mouse);
+        for (const Button& b : set) b.draw(canvas, mouse);
     };
     auto draw_texts = [&](std::vector<TextLine>& set) {
-        for (TextLine& t : set) draw_text_centered(target, t.label, *t.font, t.text, t.color, t.x, t.y);
+        for (TextLine& t : set) draw_text_centered(canvas, t.label, *t.font, t.text, t.color, t.x, t.y);
     };
 
     if (state == ScreenState::Menu) {
-        copy(target, menu_bg, 0, 0);
+        copy(canvas, menu_bg, 0, 0);
         draw_texts(menu_texts);
         draw_buttons(menu_buttons);
         return;
     }
 
     const bool below = layers != Layers::Above, above = layers != Layers::Below;
-    if (below) compose_view(target, rolled);
+    if (below) compose_view(canvas, rolled);
     if (state == ScreenState::Pause || state == ScreenState::GameOver) {
-        if (below) dim(target, state == ScreenState::Pause ? PAUSE_DIM_ALPHA : GAME_OVER_DIM_ALPHA);
+        if (below) dim(canvas, state == ScreenState::Pause ? PAUSE_DIM_ALPHA : GAME_OVER_DIM_ALPHA);
         if (!above) return;
         if (state == ScreenState::Pause) {
             draw_texts(pause_texts);
@@ -156,26 +156,26 @@ void Game::compose(Canvas& target, Point mouse, bool rolled, Layers layers) {
         return;
     }
     if (state == ScreenState::Victory && above) {
-        draw_confetti(target, confetti_parts);
+        draw_confetti(canvas, confetti_parts);
         draw_texts(victory_texts);
         draw_buttons(victory_buttons);
     }
 }
 
-void Game::compose_view(Canvas& target, bool rolled) {
+void Game::compose_view(Canvas& canvas, bool rolled) {
     if (rolled) {
-        draw_maze_part(target, grid, pellets, power_pellets, layout, sprinkles, &tile_pictures);
+        draw_maze_part(canvas, grid, pellets, power_pellets, layout, sprinkles, &tile_pictures);
     } else {
-        render::draw_maze(target, grid, pellets, power_pellets, layout, rng, tile_pictures);
+        render::draw_maze(canvas, grid, pellets, power_pellets, layout, rng, tile_pictures);
     }
     // A part skips what cannot reach it; the whole frame draws everything.
-    const PixelRect clip{target.left(), target.top(), target.right() - target.left(), target.bottom() - target.top()};
+    const PixelRect clip{canvas.left(), canvas.top(), canvas.right() - canvas.left(), canvas.bottom() - canvas.top()};
     auto reaches = [&](const PixelRect& r) { return !rolled || DirtyRegions::overlap(r, clip); };
     for (const Ghost& g : ghosts) {
-        if (reaches(ghost_bounds(g, layout))) draw_ghost(target, g, layout);
+        if (reaches(ghost_bounds(g, layout))) draw_ghost(canvas, g, layout);
     }
-    if (reaches(player_bounds(player, layout))) draw_player(target, player, layout, sprite_layers);
-    render::draw_hud(target, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
+    if (reaches(player_bounds(player, layout))) draw_player(canvas, player, layout, sprite_layers);
+    render::draw_hud(canvas, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
 }
 
 void Game::collect_dirty(Point mouse) {

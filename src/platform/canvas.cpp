@@ -15,14 +15,14 @@ namespace {
 // size, or a radius squared in 64 bits, cannot overflow.
 constexpr int COORD_LIMIT = 1 << 28;
 
-std::uint32_t packed_for(const Canvas& c, Rgba color) { return pixel_of(c, color); }
+std::uint32_t packed_for(const Canvas& canvas, Rgba color) { return pixel_of(canvas, color); }
 
 // Writes p over the half-open run [x0, x1) of row y, clipped to the canvas.
-inline void span(Canvas& c, int y, int x0, int x1, std::uint32_t p) {
-    if (y < c.top() || y >= c.bottom()) return;
-    x0 = std::max(x0, c.left());
-    x1 = std::min(x1, c.right());
-    if (x0 < x1) fill_span(c.row(y) + x0, x1 - x0, p);
+inline void span(Canvas& canvas, int y, int x0, int x1, std::uint32_t p) {
+    if (y < canvas.top() || y >= canvas.bottom()) return;
+    x0 = std::max(x0, canvas.left());
+    x1 = std::min(x1, canvas.right());
+    if (x0 < x1) fill_span(canvas.row(y) + x0, x1 - x0, p);
 }
 
 // Largest s with s * s <= v, for v >= 0.
@@ -45,8 +45,8 @@ struct Rect {
 };
 
 // The rectangle's pixels clipped to the canvas; empty when x0 >= x1 or y0 >= y1.
-Rect clipped(const Canvas& c, int x, int y, int w, int h) {
-    return {std::max(x, c.left()), std::max(y, c.top()), std::min(x + w, c.right()), std::min(y + h, c.bottom())};
+Rect clipped(const Canvas& canvas, int x, int y, int w, int h) {
+    return {std::max(x, canvas.left()), std::max(y, canvas.top()), std::min(x + w, canvas.right()), std::min(y + h, canvas.bottom())};
 }
 
 }  // namespace
@@ -61,10 +61,10 @@ std::uint32_t shaded(std::uint32_t pixel, int alpha) {
     return (out_a << 24) | channel(16) | channel(8) | channel(0);
 }
 
-std::uint32_t pixel_of(const Canvas& c, Rgba color) {
+std::uint32_t pixel_of(const Canvas& canvas, Rgba color) {
     std::uint32_t p = pack(color);
-    if (c.shade > 0) p = shaded(p, c.shade);
-    return c.alpha ? p : (p & 0x00FFFFFFu);
+    if (canvas.shade > 0) p = shaded(p, canvas.shade);
+    return canvas.alpha ? p : (p & 0x00FFFFFFu);
 }
 
 Rgba Canvas::at(int x, int y) const {
@@ -89,71 +89,71 @@ Canvas Canvas::clipped_to(PixelRect r) const {
     return view;
 }
 
-void fill(Canvas& c, Rgba color) {
-    const std::uint32_t p = packed_for(c, color);
-    const int x0 = c.left(), y0 = c.top(), x1 = c.right(), y1 = c.bottom();
-    if (x0 != 0 || y0 != 0 || x1 != c.width || y1 != c.height) {
+void fill(Canvas& canvas, Rgba color) {
+    const std::uint32_t p = packed_for(canvas, color);
+    const int x0 = canvas.left(), y0 = canvas.top(), x1 = canvas.right(), y1 = canvas.bottom();
+    if (x0 != 0 || y0 != 0 || x1 != canvas.width || y1 != canvas.height) {
         if (x0 < x1) {
-            for (int y = y0; y < y1; ++y) fill_span(c.row(y) + x0, x1 - x0, p);
+            for (int y = y0; y < y1; ++y) fill_span(canvas.row(y) + x0, x1 - x0, p);
         }
         return;
     }
-    if (c.pitch == c.width) {
-        fill_span(c.pixels, static_cast<std::ptrdiff_t>(c.width) * c.height, p);
+    if (canvas.pitch == canvas.width) {
+        fill_span(canvas.pixels, static_cast<std::ptrdiff_t>(canvas.width) * canvas.height, p);
         return;
     }
-    for (int y = 0; y < c.height; ++y) fill_span(c.row(y), c.width, p);
+    for (int y = 0; y < canvas.height; ++y) fill_span(canvas.row(y), canvas.width, p);
 }
 
-void fill_rect(Canvas& c, Rgba color, double x, double y, double w, double h) {
+void fill_rect(Canvas& canvas, Rgba color, double x, double y, double w, double h) {
     const int pw = to_px(w), ph = to_px(h);
     if (pw <= 0 || ph <= 0) return;
-    const Rect r = clipped(c, to_px(x), to_px(y), pw, ph);
+    const Rect r = clipped(canvas, to_px(x), to_px(y), pw, ph);
     if (r.x0 >= r.x1) return;
-    const std::uint32_t p = packed_for(c, color);
-    for (int py = r.y0; py < r.y1; ++py) fill_span(c.row(py) + r.x0, r.x1 - r.x0, p);
+    const std::uint32_t p = packed_for(canvas, color);
+    for (int py = r.y0; py < r.y1; ++py) fill_span(canvas.row(py) + r.x0, r.x1 - r.x0, p);
 }
 
-void outline_rect(Canvas& c, Rgba color, double x, double y, double w, double h) {
+void outline_rect(Canvas& canvas, Rgba color, double x, double y, double w, double h) {
     const int px = to_px(x), py = to_px(y), pw = to_px(w), ph = to_px(h);
     if (pw <= 0 || ph <= 0) return;
-    const std::uint32_t p = packed_for(c, color);
+    const std::uint32_t p = packed_for(canvas, color);
     const int right = px + pw - 1, bottom = py + ph - 1;
-    span(c, py, px, px + pw, p);
-    if (bottom != py) span(c, bottom, px, px + pw, p);
+    span(canvas, py, px, px + pw, p);
+    if (bottom != py) span(canvas, bottom, px, px + pw, p);
     // The sides run between the top and bottom lines.
-    const int y0 = std::max(py + 1, c.top()), y1 = std::min(bottom, c.bottom());
-    const bool left_in = px >= c.left() && px < c.right();
-    const bool right_in = right != px && right >= c.left() && right < c.right();
+    const int y0 = std::max(py + 1, canvas.top()), y1 = std::min(bottom, canvas.bottom());
+    const bool left_in = px >= canvas.left() && px < canvas.right();
+    const bool right_in = right != px && right >= canvas.left() && right < canvas.right();
     for (int yy = y0; yy < y1; ++yy) {
-        std::uint32_t* row = c.row(yy);
+        std::uint32_t* row = canvas.row(yy);
         if (left_in) row[px] = p;
         if (right_in) row[right] = p;
     }
 }
 
-void fill_circle(Canvas& c, Rgba color, double cx, double cy, double r) {
+void fill_circle(Canvas& canvas, Rgba color, double cx, double cy, double r) {
     const std::int64_t R = to_px(r);
     if (R < 0) return;
     const int X = to_px(cx), Y = to_px(cy);
     const std::int64_t limit = R * R + R;
-    const std::uint32_t p = packed_for(c, color);
-    const auto y0 = static_cast<int>(std::max<std::int64_t>(Y - R, c.top()));
-    const auto y1 = static_cast<int>(std::min<std::int64_t>(Y + R, c.bottom() - 1));
+    const std::uint32_t p = packed_for(canvas, color);
+    const auto y0 = static_cast<int>(std::max<std::int64_t>(Y - R, canvas.top()));
+    const auto y1 = static_cast<int>(std::min<std::int64_t>(Y + R, canvas.bottom() - 1));
     for (int py = y0; py <= y1; ++py) {
         const std::int64_t dy = py - Y;
         const auto half = static_cast<int>(isqrt(limit - dy * dy));
-        span(c, py, X - half, X + half + 1, p);
+        span(canvas, py, X - half, X + half + 1, p);
     }
 }
 
-void fill_ellipse(Canvas& c, Rgba color, double x, double y, double w, double h) {
+void fill_ellipse(Canvas& canvas, Rgba color, double x, double y, double w, double h) {
     const int px = to_px(x), py = to_px(y), pw = to_px(w), ph = to_px(h);
     if (pw <= 0 || ph <= 0) return;
     const double a = pw / 2.0, b = ph / 2.0;
     const double cx = px + a, cy = py + b;
-    const std::uint32_t p = packed_for(c, color);
-    const Rect r = clipped(c, px, py, pw, ph);
+    const std::uint32_t p = packed_for(canvas, color);
+    const Rect r = clipped(canvas, px, py, pw, ph);
     for (int yy = r.y0; yy < r.y1; ++yy) {
         const double dy = (yy + 0.5 - cy) / b;
         const double t = 1.0 - dy * dy;
@@ -163,11 +163,11 @@ void fill_ellipse(Canvas& c, Rgba color, double x, double y, double w, double h)
         // clamp keeps rounding error from leaving the rectangle.
         const int x0 = clamp_to_int(std::ceil(cx - half - 0.5), r.x0, r.x1);
         const int x1 = clamp_to_int(std::floor(cx + half - 0.5) + 1, r.x0, r.x1);
-        if (x0 < x1) fill_span(c.row(yy) + x0, x1 - x0, p);
+        if (x0 < x1) fill_span(canvas.row(yy) + x0, x1 - x0, p);
     }
 }
 
-void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners) {
+void fill_polygon(Canvas& canvas, Rgba color, std::span<const Point> corners) {
     const std::size_t n = corners.size();
     if (n < 3) return;
     double top = corners[0].y, bottom = corners[0].y;
@@ -176,9 +176,9 @@ void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners) {
         bottom = std::max(bottom, q.y);
     }
     // Rows whose center yy + 0.5 lies in [top, bottom].
-    const int y0 = clamp_to_int(std::ceil(top - 0.5), c.top(), c.bottom());
-    const int y1 = clamp_to_int(std::floor(bottom - 0.5) + 1, c.top(), c.bottom());
-    const std::uint32_t p = packed_for(c, color);
+    const int y0 = clamp_to_int(std::ceil(top - 0.5), canvas.top(), canvas.bottom());
+    const int y1 = clamp_to_int(std::floor(bottom - 0.5) + 1, canvas.top(), canvas.bottom());
+    const std::uint32_t p = packed_for(canvas, color);
     // Each edge crosses a row at most once; the triangles of the sprites fit
     // the stack buffer, so drawing them allocates nothing.
     std::array<double, 16> small{};
@@ -201,9 +201,9 @@ void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners) {
         // Between each pair of crossings, the pixels whose center xx + 0.5
         // lies in [left, right).
         for (std::size_t i = 0; i + 1 < count; i += 2) {
-            const int x0 = clamp_to_int(std::ceil(xs[i] - 0.5), c.left(), c.right());
-            const int x1 = clamp_to_int(std::ceil(xs[i + 1] - 0.5), c.left(), c.right());
-            if (x0 < x1) fill_span(c.row(yy) + x0, x1 - x0, p);
+            const int x0 = clamp_to_int(std::ceil(xs[i] - 0.5), canvas.left(), canvas.right());
+            const int x1 = clamp_to_int(std::ceil(xs[i + 1] - 0.5), canvas.left(), canvas.right());
+            if (x0 < x1) fill_span(canvas.row(yy) + x0, x1 - x0, p);
         }
     }
 }

@@ -63,7 +63,7 @@ struct Point {
 
 // The pixel value a shape of that color writes on the canvas: its alpha
 // dropped on a canvas without alpha, darkened by the canvas's shade.
-std::uint32_t pixel_of(const Canvas& c, Rgba color);
+std::uint32_t pixel_of(const Canvas& canvas, Rgba color);
 // A pixel darkened as a black layer of that alpha blended over it darkens it.
 std::uint32_t shaded(std::uint32_t pixel, int alpha);
 
@@ -72,18 +72,18 @@ std::uint32_t shaded(std::uint32_t pixel, int alpha);
 int to_px(double v);
 
 // Every pixel of the canvas becomes the color.
-void fill(Canvas& c, Rgba color);
+void fill(Canvas& canvas, Rgba color);
 // Filled rectangle of (x, y, w, h) after rounding each value to whole pixels.
-void fill_rect(Canvas& c, Rgba color, double x, double y, double w, double h);
+void fill_rect(Canvas& canvas, Rgba color, double x, double y, double w, double h);
 // A 1-pixel line along the inside edge of the rectangle.
-void outline_rect(Canvas& c, Rgba color, double x, double y, double w, double h);
+void outline_rect(Canvas& canvas, Rgba color, double x, double y, double w, double h);
 // Disc of the pixels within r + 0.5 of the center pixel: dx² + dy² ≤ r² + r.
-void fill_circle(Canvas& c, Rgba color, double cx, double cy, double r);
+void fill_circle(Canvas& canvas, Rgba color, double cx, double cy, double r);
 // Ellipse inscribed in the rounded rectangle: the pixels whose centers lie
 // inside it. Nothing is drawn for a rectangle without positive width or height.
-void fill_ellipse(Canvas& c, Rgba color, double x, double y, double w, double h);
+void fill_ellipse(Canvas& canvas, Rgba color, double x, double y, double w, double h);
 // The pixels whose centers lie inside the polygon (even-odd rule).
-void fill_polygon(Canvas& c, Rgba color, std::span<const Point> corners);
+void fill_polygon(Canvas& canvas, Rgba color, std::span<const Point> corners);
 
 // An RGBA image for shapes with alpha; fully transparent when made. A layer
 // filled with one color and nothing else stays a single color until its
@@ -121,7 +121,7 @@ private:
 // Composites a layer with its top-left corner at the rounded point:
 // normal blending out = (s·a + d·(255 − a)) / 255 rounded to nearest,
 // or additive out = min(255, d + s·a / 255).
-void blend(Canvas& dst, const Layer& src, double x, double y);
-void add(Canvas& dst, const Layer& src, double x, double y);
+void blend(Canvas& canvas, const Layer& src, double x, double y);
+void add(Canvas& canvas, const Layer& src, double x, double y);
 
 }  // namespace platform

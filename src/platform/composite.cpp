@@ -239,10 +239,10 @@ struct Overlap {
     bool empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
-Overlap overlap(const Canvas& dst, const Layer& src, double x, double y) {
+Overlap overlap(const Canvas& canvas, const Layer& src, double x, double y) {
     const int px = to_px(x), py = to_px(y);
-    const int x0 = std::max(px, dst.left()), y0 = std::max(py, dst.top());
-    return {x0,      y0,     std::min(px + src.width(), dst.right()), std::min(py + src.height(), dst.bottom()),
+    const int x0 = std::max(px, canvas.left()), y0 = std::max(py, canvas.top());
+    return {x0,      y0,     std::min(px + src.width(), canvas.right()), std::min(py + src.height(), canvas.bottom()),
             x0 - px, y0 - py};
 }
 
@@ -252,10 +252,10 @@ const std::uint32_t* source_row(const Layer& src, const Overlap& o, int y) {
 
 }  // namespace
 
-void blend(Canvas& dst, const Layer& src, double x, double y) {
-    const Overlap o = overlap(dst, src, x, y);
+void blend(Canvas& canvas, const Layer& src, double x, double y) {
+    const Overlap o = overlap(canvas, src, x, y);
     if (o.empty()) return;
-    const std::uint32_t mask = dst.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    const std::uint32_t mask = canvas.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
     const int n = o.x1 - o.x0;
     if (src.uniform()) {
         const std::uint32_t s = pack(src.uniform_color());
@@ -263,29 +263,29 @@ void blend(Canvas& dst, const Layer& src, double x, double y) {
         if (a == 0) return;
         for (int yy = o.y0; yy < o.y1; ++yy) {
             if (a == 255) {
-                fill_span(dst.row(yy) + o.x0, n, s & mask);
+                fill_span(canvas.row(yy) + o.x0, n, s & mask);
             } else {
-                blend_uniform_row(dst.row(yy) + o.x0, n, s, dst.alpha);
+                blend_uniform_row(canvas.row(yy) + o.x0, n, s, canvas.alpha);
             }
         }
         return;
     }
-    for (int yy = o.y0; yy < o.y1; ++yy) blend_row(dst.row(yy) + o.x0, source_row(src, o, yy), n, mask);
+    for (int yy = o.y0; yy < o.y1; ++yy) blend_row(canvas.row(yy) + o.x0, source_row(src, o, yy), n, mask);
 }
 
-void add(Canvas& dst, const Layer& src, double x, double y) {
-    const Overlap o = overlap(dst, src, x, y);
+void add(Canvas& canvas, const Layer& src, double x, double y) {
+    const Overlap o = overlap(canvas, src, x, y);
     if (o.empty()) return;
-    const std::uint32_t mask = dst.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    const std::uint32_t mask = canvas.alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
     const int n = o.x1 - o.x0;
     if (src.uniform()) {
         const std::uint32_t s = pack(src.uniform_color());
         if ((s >> 24) == 0) return;
         const std::uint32_t t = add_amount(s);
-        for (int yy = o.y0; yy < o.y1; ++yy) add_uniform_row(dst.row(yy) + o.x0, n, t, mask);
+        for (int yy = o.y0; yy < o.y1; ++yy) add_uniform_row(canvas.row(yy) + o.x0, n, t, mask);
         return;
     }
-    for (int yy = o.y0; yy < o.y1; ++yy) add_row(dst.row(yy) + o.x0, source_row(src, o, yy), n, mask);
+    for (int yy = o.y0; yy < o.y1; ++yy) add_row(canvas.row(yy) + o.x0, source_row(src, o, yy), n, mask);
 }
 
 }  // namespace platform

@@ -170,17 +170,17 @@ Image Image::fitted(int max_edge) const {
     return stretched(shrink(width_, longest), shrink(height_, longest));
 }
 
-void copy(Canvas& dst, const Image& src, int x, int y) {
-    const int x0 = std::max(x, dst.left()), y0 = std::max(y, dst.top());
-    const auto x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + src.width(), dst.right()));
-    const auto y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + src.height(), dst.bottom()));
+void copy(Canvas& canvas, const Image& src, int x, int y) {
+    const int x0 = std::max(x, canvas.left()), y0 = std::max(y, canvas.top());
+    const auto x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + src.width(), canvas.right()));
+    const auto y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + src.height(), canvas.bottom()));
     if (x0 >= x1 || y0 >= y1) return;
     const auto n = static_cast<std::size_t>(x1 - x0);
     for (int yy = y0; yy < y1; ++yy) {
         const std::uint32_t* s = src.data() + static_cast<std::size_t>(static_cast<long long>(yy) - y) * src.width() +
                                  static_cast<std::size_t>(static_cast<long long>(x0) - x);
-        std::uint32_t* d = dst.row(yy) + x0;
-        if (dst.alpha) {
+        std::uint32_t* d = canvas.row(yy) + x0;
+        if (canvas.alpha) {
             // The picture is opaque; on a layer it must not come out transparent.
             for (std::size_t i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
         } else {

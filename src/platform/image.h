@@ -59,6 +59,6 @@ private:
 
 // Copies the picture onto the canvas with its top-left corner at (x, y),
 // clipped; on a canvas with alpha the copied pixels are opaque.
-void copy(Canvas& dst, const Image& src, int x, int y);
+void copy(Canvas& canvas, const Image& src, int x, int y);
 
 }  // namespace platform

@@ -52,13 +52,13 @@ void update_confetti(std::vector<ConfettiParticle>& parts, double dt) {
     std::erase_if(parts, [](const ConfettiParticle& p) { return p.life <= 0; });
 }
 
-void draw_confetti(Canvas& screen, const std::vector<ConfettiParticle>& parts) {
+void draw_confetti(Canvas& canvas, const std::vector<ConfettiParticle>& parts) {
     for (const ConfettiParticle& p : parts) {
         // Truncate toward zero, so a piece at x = -0.7 still starts in column 0;
         // whole numbers pass through the canvas's rounding unchanged.
         const int x = to_coord(p.x);
         const int y = to_coord(p.y);
-        fill_rect(screen, p.color, x, y, PIECE_W, PIECE_H);
+        fill_rect(canvas, p.color, x, y, PIECE_W, PIECE_H);
     }
 }
 

@@ -27,7 +27,7 @@ void spawn_confetti(std::vector<ConfettiParticle>& parts, const Layout& layout, 
 // One step: moves are per step, gravity and ageing scale with dt; the dead are dropped.
 void update_confetti(std::vector<ConfettiParticle>& parts, double dt);
 // Each piece as a 6 × 8 rectangle at its truncated position, in list order.
-void draw_confetti(Canvas& screen, const std::vector<ConfettiParticle>& parts);
+void draw_confetti(Canvas& canvas, const std::vector<ConfettiParticle>& parts);
 // The smallest rectangle holding every piece that shows inside bounds, each
 // as drawn; empty when none does.
 PixelRect confetti_bounds(const std::vector<ConfettiParticle>& parts, PixelRect bounds);

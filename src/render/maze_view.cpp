@@ -68,35 +68,35 @@ std::pair<int, int> origin(Tile t, const Layout& layout) {
 
 // The background everywhere the maze's squares do not cover: they paint
 // every pixel of their own rectangle, so filling under them is wasted.
-void fill_around_maze(Canvas& screen, const Grid& grid, const Layout& layout) {
-    const int x0 = screen.left(), y0 = screen.top(), x1 = screen.right(), y1 = screen.bottom();
+void fill_around_maze(Canvas& canvas, const Grid& grid, const Layout& layout) {
+    const int x0 = canvas.left(), y0 = canvas.top(), x1 = canvas.right(), y1 = canvas.bottom();
     const int mx0 = std::clamp(layout.offset_x, x0, x1), my0 = std::clamp(layout.offset_y, y0, y1);
     const int mx1 = std::clamp(layout.offset_x + grid.width() * layout.tile_size, mx0, x1);
     const int my1 = std::clamp(layout.offset_y + grid.height() * layout.tile_size, my0, y1);
-    fill_rect(screen, palette::BG, x0, y0, x1 - x0, my0 - y0);
-    fill_rect(screen, palette::BG, x0, my1, x1 - x0, y1 - my1);
-    fill_rect(screen, palette::BG, x0, my0, mx0 - x0, my1 - my0);
-    fill_rect(screen, palette::BG, mx1, my0, x1 - mx1, my1 - my0);
+    fill_rect(canvas, palette::BG, x0, y0, x1 - x0, my0 - y0);
+    fill_rect(canvas, palette::BG, x0, my1, x1 - x0, y1 - my1);
+    fill_rect(canvas, palette::BG, x0, my0, mx0 - x0, my1 - my0);
+    fill_rect(canvas, palette::BG, mx1, my0, x1 - mx1, my1 - my0);
 }
 
 // The shapes of a cheesecake below its sprinkles.
-void draw_body(Canvas& screen, int cx, int cy, int r) {
-    fill_ellipse(screen, SHADOW, cx - r, cy + 0.4 * r, 2 * r, 0.6 * r);
-    fill_circle(screen, palette::ORANGE, cx, cy, r);
-    fill_circle(screen, palette::YELLOW, cx, cy - trunc_of(0.12 * r), trunc_of(0.85 * r));
-    fill_ellipse(screen, palette::PINK, cx - r + 3, cy - trunc_of(0.5 * r), 2 * r - 6, trunc_of(0.9 * r));
+void draw_body(Canvas& canvas, int cx, int cy, int r) {
+    fill_ellipse(canvas, SHADOW, cx - r, cy + 0.4 * r, 2 * r, 0.6 * r);
+    fill_circle(canvas, palette::ORANGE, cx, cy, r);
+    fill_circle(canvas, palette::YELLOW, cx, cy - trunc_of(0.12 * r), trunc_of(0.85 * r));
+    fill_ellipse(canvas, palette::PINK, cx - r + 3, cy - trunc_of(0.5 * r), 2 * r - 6, trunc_of(0.9 * r));
 }
 
 // The sprinkles and the cherry over a cheesecake's body.
-void draw_topping(Canvas& screen, int cx, int cy, int r, std::span<const Sprinkle> sprinkles) {
-    for (const Sprinkle& s : sprinkles) fill_rect(screen, s.color, s.x, s.y, 2, 4);
-    fill_circle(screen, palette::RED, cx, cy - trunc_of(0.5 * r), std::max(2, floor_div(r, 6)));
+void draw_topping(Canvas& canvas, int cx, int cy, int r, std::span<const Sprinkle> sprinkles) {
+    for (const Sprinkle& s : sprinkles) fill_rect(canvas, s.color, s.x, s.y, 2, 4);
+    fill_circle(canvas, palette::RED, cx, cy - trunc_of(0.5 * r), std::max(2, floor_div(r, 6)));
 }
 
 // One tile's square and its cheesecakes, drawn from their shapes.
 // topping(cx, cy, r, mega) draws the sprinkles and cherry of one cheesecake.
 template <typename Topping>
-void draw_tile(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+void draw_tile(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                const Layout& layout, Tile tile, Topping&& topping) {
     const int ts = layout.tile_size;
     const int half = floor_div(ts, 2);
@@ -104,14 +104,14 @@ void draw_tile(Canvas& screen, const Grid& grid, const TileSet& pellets, const T
     const bool small = pellets.contains(tile), mega = power_pellets.contains(tile);
     auto cheesecake = [&](int cx, int cy, double size, bool is_mega) {
         const int r = radius_of(size);
-        draw_body(screen, cx, cy, r);
+        draw_body(canvas, cx, cy, r);
         topping(cx, cy, r, is_mega);
     };
     if (grid.is_wall(tile)) {
-        fill_rect(screen, palette::WALL, tx, ty, ts, ts);
-        outline_rect(screen, palette::WALL_HIGHLIGHT, tx + 2, ty + 2, ts - 4, ts - 4);
+        fill_rect(canvas, palette::WALL, tx, ty, ts, ts);
+        outline_rect(canvas, palette::WALL_HIGHLIGHT, tx + 2, ty + 2, ts - 4, ts - 4);
     } else {
-        fill_rect(screen, palette::FLOOR, tx, ty, ts, ts);
+        fill_rect(canvas, palette::FLOOR, tx, ty, ts, ts);
     }
     // The sets, not the grid's characters, say what is still uneaten.
     if (small) cheesecake(tx + half, ty + half, ts * 0.28, false);
@@ -125,14 +125,14 @@ struct TileRange {
     int first_x, last_x, first_y, last_y;
 };
 
-TileRange tiles_in_clip(const Canvas& c, const Grid& grid, const Layout& layout) {
+TileRange tiles_in_clip(const Canvas& canvas, const Grid& grid, const Layout& layout) {
     const int ts = layout.tile_size;
     // Every shape of a tile lies inside its square, so the tiles that meet
     // the clip are all that can paint inside it.
-    return {std::max(floor_div(c.left() - layout.offset_x, ts), 0),
-            std::min(floor_div(c.right() - 1 - layout.offset_x, ts), grid.width() - 1),
-            std::max(floor_div(c.top() - layout.offset_y, ts), 0),
-            std::min(floor_div(c.bottom() - 1 - layout.offset_y, ts), grid.height() - 1)};
+    return {std::max(floor_div(canvas.left() - layout.offset_x, ts), 0),
+            std::min(floor_div(canvas.right() - 1 - layout.offset_x, ts), grid.width() - 1),
+            std::max(floor_div(canvas.top() - layout.offset_y, ts), 0),
+            std::min(floor_div(canvas.bottom() - 1 - layout.offset_y, ts), grid.height() - 1)};
 }
 
 // Whether a cheesecake's body comes with its square's picture.
@@ -143,19 +143,19 @@ bool body_in_picture(bool wall, bool small, bool mega) { return !wall && small !
 // row a run of its picture's row or of the floor color. The bodies of
 // cheesecakes without a picture, and all sprinkles and cherries, are left
 // for after.
-void sweep_squares(Canvas& c, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+void sweep_squares(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                    const Layout& layout, const TilePictures& pictures) {
-    const int x0 = c.left(), x1 = c.right(), y0 = c.top(), y1 = c.bottom();
+    const int x0 = canvas.left(), x1 = canvas.right(), y0 = canvas.top(), y1 = canvas.bottom();
     if (x0 >= x1 || y0 >= y1) return;
-    const std::uint32_t bg = pixel_of(c, palette::BG), floor = pixel_of(c, palette::FLOOR);
+    const std::uint32_t bg = pixel_of(canvas, palette::BG), floor = pixel_of(canvas, palette::FLOOR);
     const int ts = layout.tile_size;
     const int mx0 = layout.offset_x, my0 = layout.offset_y;
     const int mx1 = mx0 + grid.width() * ts, my1 = my0 + grid.height() * ts;
-    const TileRange range = tiles_in_clip(c, grid, layout);
+    const TileRange range = tiles_in_clip(canvas, grid, layout);
     std::array<const std::uint32_t*, MAX_SWEEP_COLS> sources{};  // a picture's top row, or null for the floor
     int sources_row = -1;
     for (int py = y0; py < y1; ++py) {
-        std::uint32_t* row = c.row(py);
+        std::uint32_t* row = canvas.row(py);
         if (py < my0 || py >= my1) {
             fill_span(row + x0, x1 - x0, bg);
             continue;
@@ -188,11 +188,11 @@ void sweep_squares(Canvas& c, const Grid& grid, const TileSet& pellets, const Ti
 // After the sweep: the cheesecakes of the tiles inside the clip, in the
 // maze's order; topping(tile, cx, cy, r, mega) draws sprinkles and cherry.
 template <typename Topping>
-void draw_cheesecakes_over_squares(Canvas& c, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+void draw_cheesecakes_over_squares(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                                    const Layout& layout, Topping&& topping) {
     const int ts = layout.tile_size;
     const int half = floor_div(ts, 2);
-    const TileRange range = tiles_in_clip(c, grid, layout);
+    const TileRange range = tiles_in_clip(canvas, grid, layout);
     for (int y = range.first_y; y <= range.last_y; ++y) {
         for (int x = range.first_x; x <= range.last_x; ++x) {
             const Tile tile{x, y};
@@ -203,7 +203,7 @@ void draw_cheesecakes_over_squares(Canvas& c, const Grid& grid, const TileSet& p
             for (const bool is_mega : {false, true}) {
                 if (!(is_mega ? mega : small)) continue;
                 const int r = radius_of(ts * (is_mega ? 0.6 : 0.28));
-                if (!pictured) draw_body(c, tx + half, ty + half, r);
+                if (!pictured) draw_body(canvas, tx + half, ty + half, r);
                 topping(tile, tx + half, ty + half, r, is_mega);
             }
         }
@@ -212,41 +212,41 @@ void draw_cheesecakes_over_squares(Canvas& c, const Grid& grid, const TileSet& p
 
 // The sweep keeps one source per column of tiles, and copies pictures
 // whose alpha byte is a screen's.
-bool sweepable(const Canvas& c, const Grid& grid, const Layout& layout, const TilePictures* pictures) {
-    return !c.alpha && pictures && pictures->ready_for(layout, c.shade) && grid.width() <= MAX_SWEEP_COLS;
+bool sweepable(const Canvas& canvas, const Grid& grid, const Layout& layout, const TilePictures* pictures) {
+    return !canvas.alpha && pictures && pictures->ready_for(layout, canvas.shade) && grid.width() <= MAX_SWEEP_COLS;
 }
 
-void draw_whole_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+void draw_whole_maze(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                      const Layout& layout, Random& rng, const TilePictures* pictures) {
     std::array<Sprinkle, MEGA_SPRINKLES> rolled{};
     auto topping = [&](int cx, int cy, int r, bool mega) {
         const int count = sprinkle_count(r, mega);
         roll_sprinkles(rng, cx, cy, r, count, rolled.data());
-        draw_topping(screen, cx, cy, r, std::span<const Sprinkle>(rolled.data(), static_cast<std::size_t>(count)));
+        draw_topping(canvas, cx, cy, r, std::span<const Sprinkle>(rolled.data(), static_cast<std::size_t>(count)));
     };
-    if (sweepable(screen, grid, layout, pictures)) {
-        sweep_squares(screen, grid, pellets, power_pellets, layout, *pictures);
-        draw_cheesecakes_over_squares(screen, grid, pellets, power_pellets, layout,
+    if (sweepable(canvas, grid, layout, pictures)) {
+        sweep_squares(canvas, grid, pellets, power_pellets, layout, *pictures);
+        draw_cheesecakes_over_squares(canvas, grid, pellets, power_pellets, layout,
                                       [&](Tile, int cx, int cy, int r, bool mega) { topping(cx, cy, r, mega); });
         return;
     }
-    fill_around_maze(screen, grid, layout);
+    fill_around_maze(canvas, grid, layout);
     for (int y = 0; y < grid.height(); ++y) {
         for (int x = 0; x < grid.width(); ++x) {
-            draw_tile(screen, grid, pellets, power_pellets, layout, Tile{x, y}, topping);
+            draw_tile(canvas, grid, pellets, power_pellets, layout, Tile{x, y}, topping);
         }
     }
 }
 }  // namespace
 
-void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+void draw_maze(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                const Layout& layout, Random& rng) {
-    draw_whole_maze(screen, grid, pellets, power_pellets, layout, rng, nullptr);
+    draw_whole_maze(canvas, grid, pellets, power_pellets, layout, rng, nullptr);
 }
 
-void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+void draw_maze(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                const Layout& layout, Random& rng, const TilePictures& pictures) {
-    draw_whole_maze(screen, grid, pellets, power_pellets, layout, rng, &pictures);
+    draw_whole_maze(canvas, grid, pellets, power_pellets, layout, rng, &pictures);
 }
 
 void TilePictures::prepare(const Layout& layout, std::uint8_t shade) {
@@ -304,19 +304,19 @@ void draw_maze_part(Canvas& canvas, const Grid& grid, const TileSet& pellets, co
     }
 }
 
-void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, Random& rng) {
+void draw_cheesecake(Canvas& canvas, int cx, int cy, double size, bool mega, Random& rng) {
     const int r = radius_of(size);
     std::array<Sprinkle, MEGA_SPRINKLES> rolled{};
     const int count = sprinkle_count(r, mega);
     roll_sprinkles(rng, cx, cy, r, count, rolled.data());
-    draw_cheesecake(screen, cx, cy, size, mega,
+    draw_cheesecake(canvas, cx, cy, size, mega,
                     std::span<const Sprinkle>(rolled.data(), static_cast<std::size_t>(count)));
 }
 
-void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool /*mega*/, std::span<const Sprinkle> sprinkles) {
+void draw_cheesecake(Canvas& canvas, int cx, int cy, double size, bool /*mega*/, std::span<const Sprinkle> sprinkles) {
     const int r = radius_of(size);
-    draw_body(screen, cx, cy, r);
-    draw_topping(screen, cx, cy, r, sprinkles);
+    draw_body(canvas, cx, cy, r);
+    draw_topping(canvas, cx, cy, r, sprinkles);
 }
 
 MazeSprinkles::MazeSprinkles()

@@ -23,11 +23,11 @@ using platform::Canvas;
 
 // Fills the screen with the background and draws every tile and every
 // cheesecake still in the two sets.
-void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+void draw_maze(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                const Layout& layout, Random& rng);
 
 // One cheesecake centered on (cx, cy); its sprinkles come from rng.
-void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, Random& rng);
+void draw_cheesecake(Canvas& canvas, int cx, int cy, double size, bool mega, Random& rng);
 
 // One sprinkle: a 2 × 4 rectangle with its top-left corner at (x, y).
 struct Sprinkle {
@@ -36,7 +36,7 @@ struct Sprinkle {
 };
 
 // The same cheesecake with sprinkles already drawn from the random source.
-void draw_cheesecake(Canvas& screen, int cx, int cy, double size, bool mega, std::span<const Sprinkle> sprinkles);
+void draw_cheesecake(Canvas& canvas, int cx, int cy, double size, bool mega, std::span<const Sprinkle> sprinkles);
 
 // The sprinkles of one frame for every cheesecake of the board, drawn from
 // the random source in the order draw_maze draws them, so a frame can be
@@ -94,7 +94,7 @@ private:
 
 // What draw_maze draws, with its random draws, the recurring squares copied
 // from pictures made for the layout.
-void draw_maze(Canvas& screen, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
+void draw_maze(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
                const Layout& layout, Random& rng, const TilePictures& pictures);
 
 // What draw_maze draws, inside canvas's clip rectangle only, with this

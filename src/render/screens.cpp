@@ -21,18 +21,18 @@ namespace {
 constexpr int HUD_RAISE = 36;
 }  // namespace
 
-void draw_text_centered(Canvas& screen, const Font& font, std::string_view text, Rgb color, int x, int y) {
+void draw_text_centered(Canvas& canvas, const Font& font, std::string_view text, Rgb color, int x, int y) {
     const Layer image = render_text(font, text, color);
-    blend(screen, image, x - floor_div(image.width(), 2), y - floor_div(image.height(), 2));
+    blend(canvas, image, x - floor_div(image.width(), 2), y - floor_div(image.height(), 2));
 }
 
-void draw_centered(Canvas& screen, const Layer& image, int x, int y) {
-    blend(screen, image, x - floor_div(image.width(), 2), y - floor_div(image.height(), 2));
+void draw_centered(Canvas& canvas, const Layer& image, int x, int y) {
+    blend(canvas, image, x - floor_div(image.width(), 2), y - floor_div(image.height(), 2));
 }
 
-void draw_text_centered(Canvas& screen, TextLabel& label, const Font& font, std::string_view text, Rgb color, int x,
+void draw_text_centered(Canvas& canvas, TextLabel& label, const Font& font, std::string_view text, Rgb color, int x,
                        int y) {
-    draw_centered(screen, label.render(font, text, color), x, y);
+    draw_centered(canvas, label.render(font, text, color), x, y);
 }
 
 std::string_view hud_text(std::span<char> buffer, int score, int lives, int pellets_left) {
@@ -61,28 +61,28 @@ std::string hud_text(int score, int lives, int pellets_left) {
            "  Pellets left: " + std::to_string(pellets_left);
 }
 
-void draw_hud(Canvas& screen, const Font& font, int score, int lives, int pellets_left, const Layout& layout) {
+void draw_hud(Canvas& canvas, const Font& font, int score, int lives, int pellets_left, const Layout& layout) {
     const Layer image = render_text(font, hud_text(score, lives, pellets_left), palette::WHITE);
-    blend(screen, image, layout.offset_x, layout.offset_y - HUD_RAISE);
+    blend(canvas, image, layout.offset_x, layout.offset_y - HUD_RAISE);
 }
 
-void draw_hud(Canvas& screen, TextLabel& label, const Font& font, int score, int lives, int pellets_left,
+void draw_hud(Canvas& canvas, TextLabel& label, const Font& font, int score, int lives, int pellets_left,
               const Layout& layout) {
     std::array<char, 96> buffer{};
     const Layer& image = label.render(font, hud_text(buffer, score, lives, pellets_left), palette::WHITE);
     const PixelRect at = hud_area(image, layout);
-    blend(screen, image, at.x, at.y);
+    blend(canvas, image, at.x, at.y);
 }
 
 PixelRect hud_area(const Layer& image, const Layout& layout) {
     return {layout.offset_x, layout.offset_y - HUD_RAISE, image.width(), image.height()};
 }
 
-void dim(Canvas& screen, int alpha) {
+void dim(Canvas& canvas, int alpha) {
     // A layer of one color keeps no pixel buffer, so this costs one blend pass.
-    Layer shade(screen.width, screen.height);
+    Layer shade(canvas.width, canvas.height);
     shade.fill({0, 0, 0, static_cast<std::uint8_t>(std::clamp(alpha, 0, 255))});
-    blend(screen, shade, 0, 0);
+    blend(canvas, shade, 0, 0);
 }
 
 }  // namespace render

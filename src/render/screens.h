@@ -19,12 +19,12 @@ using platform::Canvas;
 using platform::Font;
 
 // Text centered on (x, y): its top-left corner at (x − w div 2, y − h div 2).
-void draw_text_centered(Canvas& screen, const Font& font, std::string_view text, Rgb color, int x, int y);
+void draw_text_centered(Canvas& canvas, const Font& font, std::string_view text, Rgb color, int x, int y);
 
 // An image centered on (x, y) as draw_text_centered places text.
-void draw_centered(Canvas& screen, const Layer& image, int x, int y);
+void draw_centered(Canvas& canvas, const Layer& image, int x, int y);
 // The same text through a label that renders it only when it changes.
-void draw_text_centered(Canvas& screen, TextLabel& label, const Font& font, std::string_view text, Rgb color, int x,
+void draw_text_centered(Canvas& canvas, TextLabel& label, const Font& font, std::string_view text, Rgb color, int x,
                        int y);
 
 // "Score: N  Lives: N  Pellets left: N".
@@ -34,15 +34,15 @@ std::string hud_text(int score, int lives, int pellets_left);
 std::string_view hud_text(std::span<char> buffer, int score, int lives, int pellets_left);
 
 // The status line, left-aligned with the maze, 36 pixels above it.
-void draw_hud(Canvas& screen, const Font& font, int score, int lives, int pellets_left, const Layout& layout);
+void draw_hud(Canvas& canvas, const Font& font, int score, int lives, int pellets_left, const Layout& layout);
 // The same through a label that renders the line only when it changes.
-void draw_hud(Canvas& screen, TextLabel& label, const Font& font, int score, int lives, int pellets_left,
+void draw_hud(Canvas& canvas, TextLabel& label, const Font& font, int score, int lives, int pellets_left,
               const Layout& layout);
 
 // Where draw_hud puts the status line's image.
 PixelRect hud_area(const Layer& image, const Layout& layout);
 
 // Darkens the whole screen as a full-screen black layer of that alpha would.
-void dim(Canvas& screen, int alpha);
+void dim(Canvas& canvas, int alpha);
 
 }  // namespace render

@@ -61,62 +61,62 @@ bool blinking(double anim_timer) {
 
 // Each ear runs from the head's edge out to a tip above and beside the head
 // and back to the eye center; the wiggle raises one tip as it lowers the other.
-void draw_ears(Canvas& surf, Rgba color, int px, int py, int r, int wiggle) {
+void draw_ears(Canvas& canvas, Rgba color, int px, int py, int r, int wiggle) {
     const std::array<Point, 3> left{{{double(px - r), double(py - r / 3)},
                                      {px - 1.6 * r, py - 1.2 * r - wiggle},
                                      {double(px - r / 3), double(py - r / 6)}}};
     const std::array<Point, 3> right{{{double(px + r), double(py - r / 3)},
                                       {px + 1.6 * r, py - 1.2 * r + wiggle},
                                       {double(px + r / 3), double(py - r / 6)}}};
-    fill_polygon(surf, color, left);
-    fill_polygon(surf, color, right);
+    fill_polygon(canvas, color, left);
+    fill_polygon(canvas, color, right);
 }
 
-void draw_face(Canvas& surf, const Look& look, int px, int py, int r, int wiggle, bool eyes) {
-    fill_circle(surf, look.head, px, py, r);
-    draw_ears(surf, look.ears, px, py, r, wiggle);
+void draw_face(Canvas& canvas, const Look& look, int px, int py, int r, int wiggle, bool eyes) {
+    fill_circle(canvas, look.head, px, py, r);
+    draw_ears(canvas, look.ears, px, py, r, wiggle);
     if (eyes) {
         const int ex = r / 3, ey = py - r / 6;
-        fill_circle(surf, palette::WHITE, px - ex, ey, look.eye_radius);
-        fill_circle(surf, palette::WHITE, px + ex, ey, look.eye_radius);
-        fill_circle(surf, look.pupils, px - ex, ey, look.pupil_radius);
-        fill_circle(surf, look.pupils, px + ex, ey, look.pupil_radius);
+        fill_circle(canvas, palette::WHITE, px - ex, ey, look.eye_radius);
+        fill_circle(canvas, palette::WHITE, px + ex, ey, look.eye_radius);
+        fill_circle(canvas, look.pupils, px - ex, ey, look.pupil_radius);
+        fill_circle(canvas, look.pupils, px + ex, ey, look.pupil_radius);
     }
-    fill_circle(surf, look.nose, px, py + r / 3, look.nose_radius);
+    fill_circle(canvas, look.nose, px, py + r / 3, look.nose_radius);
 }
 
 }  // namespace
 
-void draw_player(Canvas& surf, const Player& player, const Layout& layout, SpriteLayers& layers) {
+void draw_player(Canvas& canvas, const Player& player, const Layout& layout, SpriteLayers& layers) {
     const auto [px, py] = layout.tile_to_pix(player.pos.x, player.pos.y);
     const int r = static_cast<int>(layout.tile_size * 0.42);
     prepare(layers, r);
 
-    blend(surf, layers.shadow, px - r, py + 0.3 * r);
+    blend(canvas, layers.shadow, px - r, py + 0.3 * r);
 
     if (player.powered) {
-        draw_glow(surf, px, py, r, layers);
+        draw_glow(canvas, px, py, r, layers);
         const Look look{palette::POWERED_HEAD,   palette::POWERED_EARS,  palette::POWERED_PUPILS, palette::POWERED_NOSE,
                         std::max(1, r / 4), std::max(1, r / 8), std::max(2, r / 5)};
         const int wiggle = static_cast<int>(std::sin(player.anim_timer * 10) * 3);
-        draw_face(surf, look, px, py, r, wiggle, true);
+        draw_face(canvas, look, px, py, r, wiggle, true);
         return;
     }
 
     const Look look{palette::LILAC,     palette::HOT_PINK,   palette::BLACK,    palette::PINK,
                     std::max(1, r / 5), std::max(1, r / 10), std::max(1, r / 6)};
     const int wiggle = static_cast<int>(std::sin(player.anim_timer * 5) * 2);
-    draw_face(surf, look, px, py, r, wiggle, !blinking(player.anim_timer));
-    fill_circle(surf, palette::WHITE, px, py - r / 2, std::max(1, r / 8));
+    draw_face(canvas, look, px, py, r, wiggle, !blinking(player.anim_timer));
+    fill_circle(canvas, palette::WHITE, px, py - r / 2, std::max(1, r / 8));
 }
 
-void draw_glow(Canvas& surf, int px, int py, int r, SpriteLayers& layers) {
+void draw_glow(Canvas& canvas, int px, int py, int r, SpriteLayers& layers) {
     prepare(layers, r);
     const int c = glow_center(r);
-    add(surf, layers.glow, px - c, py - c);
+    add(canvas, layers.glow, px - c, py - c);
 }
 
-void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout) {
+void draw_ghost(Canvas& canvas, const Ghost& ghost, const Layout& layout) {
     constexpr Rgba EYE{255, 255, 255, 255};
     constexpr Rgba PUPIL{0, 0, 255, 255};
 
@@ -127,16 +127,16 @@ void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout) {
     const int cy = y + ts / 2;
     const int radius = ts / 2 - 2;
 
-    fill_circle(surf, ghost.color, cx, cy - radius / 2, radius);
+    fill_circle(canvas, ghost.color, cx, cy - radius / 2, radius);
     // The body hangs from the tile's center row into the tile below.
-    fill_rect(surf, ghost.color, cx - radius, cy, 2 * radius, 2 * radius);
+    fill_rect(canvas, ghost.color, cx - radius, cy, 2 * radius, 2 * radius);
 
     const int eye_radius = radius / 3;
     const int pupil_radius = eye_radius / 2;
     const int ey = cy - radius / 3;
     for (const int ex : {cx - radius / 2, cx + radius / 2}) {
-        fill_circle(surf, EYE, ex, ey, eye_radius);
-        fill_circle(surf, PUPIL, ex, ey, pupil_radius);
+        fill_circle(canvas, EYE, ex, ey, eye_radius);
+        fill_circle(canvas, PUPIL, ex, ey, pupil_radius);
     }
 }
 

@@ -25,15 +25,15 @@ struct SpriteLayers {
 
 // The heroine around her position, in her normal or powered look; layers
 // is the reusable scratch for her shadow and glow.
-void draw_player(Canvas& surf, const Player& player, const Layout& layout, SpriteLayers& layers);
+void draw_player(Canvas& canvas, const Player& player, const Layout& layout, SpriteLayers& layers);
 
 // The powered glow alone: a gold disc of radius 1.5 × r around the pixel
 // (px, py), added onto what lies beneath. draw_player draws it for the
 // powered look.
-void draw_glow(Canvas& surf, int px, int py, int r, SpriteLayers& layers);
+void draw_glow(Canvas& canvas, int px, int py, int r, SpriteLayers& layers);
 
 // A ghost on its tile: head, body, eyes; the same look in every mode.
-void draw_ghost(Canvas& surf, const Ghost& ghost, const Layout& layout);
+void draw_ghost(Canvas& canvas, const Ghost& ghost, const Layout& layout);
 
 // Every pixel draw_player may touch for the heroine as she is now, with a
 // margin: head, ears at any wiggle, eyes, shadow and glow.
