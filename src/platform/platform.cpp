@@ -268,7 +268,7 @@ void Platform::present(std::span<const PixelRect> rects) {
         const auto* pixels = static_cast<const std::uint8_t*>(shadow_->pixels);
         for (std::size_t i = 0; i < rects.size(); ++i) {
             const SDL_Rect& r = parts[i];
-            SDL_UpdateTexture(texture_.get(), &r, pixels + static_cast<std::ptrdiff_t>(r.y) * shadow_->pitch + r.x * 4,
+            SDL_UpdateTexture(texture_.get(), &r, pixels + static_cast<std::ptrdiff_t>(r.y) * shadow_->pitch + static_cast<std::ptrdiff_t>(r.x) * 4,
                               shadow_->pitch);
         }
         SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
