@@ -61,6 +61,12 @@ struct Point {
     double x = 0, y = 0;
 };
 
+// A width and height in pixels.
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
 // The pixel value a shape of that color writes on the canvas: its alpha
 // dropped on a canvas without alpha, darkened by the canvas's shade.
 std::uint32_t pixel_of(const Canvas& canvas, Rgba color);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -136,7 +135,7 @@ Platform::Platform() {
     last_tick_ = SDL_GetPerformanceCounter();
 }
 
-Platform::Platform(Size headless) : headless_(true), desktop_(headless) {
+Platform::Platform(Size headless) : headless_(std::in_place), desktop_(headless) {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         throw StartupError(std::string("cannot start SDL: ") + SDL_GetError());
     }
@@ -172,11 +171,7 @@ void Platform::set_caption(std::string_view caption) {
 }
 
 Canvas Platform::open_window(Size size) {
-    if (headless_) {
-        const int w = std::max(size.width, 0), h = std::max(size.height, 0);
-        headless_screen_.assign(static_cast<std::size_t>(w) * h, 0);
-        return {headless_screen_.data(), w, h, w, false};
-    }
+    if (headless_) return headless_->open_window(size);
     if (window_) throw StartupError("the window is already open");
     // The direct framebuffer is SDL_GetWindowSurface with SDL's own texture
     // path ruled out: left to itself SDL may route the frame through a GL
@@ -239,7 +234,7 @@ SDL_Surface* Platform::open_renderer() {
 }
 
 void Platform::present() {
-    if (headless_ || !window_) return;
+    if (!window_) return;  // headless, or not yet open
     if (renderer_) {
         SDL_UpdateTexture(texture_.get(), nullptr, shadow_->pixels, shadow_->pitch);
         SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
@@ -251,7 +246,7 @@ void Platform::present() {
 }
 
 void Platform::present(std::span<const PixelRect> rects) {
-    if (headless_ || !window_) return;
+    if (!window_) return;  // headless, or not yet open
     // Kept between frames so presenting allocates nothing; one window at a time.
     constexpr std::size_t MAX_RECTS = 2048;
     static std::array<SDL_Rect, MAX_RECTS> parts{};
@@ -288,11 +283,7 @@ void Platform::present(std::span<const PixelRect> rects) {
 
 std::vector<Event> Platform::events() {
     std::vector<Event> out;
-    if (headless_) {
-        out.assign(std::make_move_iterator(injected_.begin()), std::make_move_iterator(injected_.end()));
-        injected_.clear();
-        return out;
-    }
+    if (headless_) return headless_->events();
     SDL_PumpEvents();
     // A key down waits for the text input that follows it in the same batch.
     Event pending;
@@ -384,7 +375,7 @@ Point Platform::to_pixels(int x, int y) const {
 }
 
 Point Platform::mouse() const {
-    if (headless_) return mouse_;
+    if (headless_) return headless_->mouse();
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     return to_pixels(x, y);

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,18 +12,13 @@
 
 #include "platform/canvas.h"
 #include "platform/events.h"
+#include "platform/headless.h"
 #include "platform/frame_schedule.h"
 #include "platform/image.h"
 #include "platform/sdl_ptr.h"
 
 
 namespace platform {
-
-// A width and height in pixels.
-struct Size {
-    int width = 0;
-    int height = 0;
-};
 
 // How frames reach the window, by the SDL_FRAMEBUFFER_ACCELERATION setting:
 // unset, the window's own framebuffer where the video driver has a usable one
@@ -51,8 +45,8 @@ void set_window_icon(const Image& icon);
 // The window, input and clock. Only one exists at a time.
 //
 // Started headless (for tests) it opens no display: the desktop has the
-// given size, the screen is a plain buffer, present does nothing, and events,
-// held keys and the mouse position are the ones a test puts in.
+// given size, present does nothing, held keys are the ones a test sets, and
+// the screen, events and mouse are a Headless's (headless.h).
 class Platform {
 public:
     // Starts video, events and timing; throws StartupError on failure.
@@ -99,15 +93,19 @@ public:
     // now); returns the whole milliseconds since the previous tick.
     std::int64_t tick(int fps);
 
-    // For tests, headless only: what the next calls report. With a display
-    // events and the mouse come from SDL, and its key events overwrite what
-    // set_held set. The game itself never calls these.
+    // For tests: what the next calls report. Events and the mouse are
+    // ignored with a display, whose own come from SDL; its key events
+    // overwrite what set_held set. The game itself never calls these.
     // Queues an event for the next call of events.
-    void push_event(Event event) { injected_.push_back(std::move(event)); }
+    void push_event(Event event) {
+        if (headless_) headless_->push_event(std::move(event));
+    }
     // Presses or releases a key for held, until set otherwise.
     void set_held(Key key, bool down) { held_[static_cast<std::size_t>(key)] = down; }
     // Moves the mouse for mouse.
-    void set_mouse(Point p) { mouse_ = p; }
+    void set_mouse(Point p) {
+        if (headless_) headless_->set_mouse(p);
+    }
 
 private:
     SDL_Surface* open_direct();
@@ -115,16 +113,13 @@ private:
     // A window position, which SDL gives in points, in the screen image's pixels.
     Point to_pixels(int x, int y) const;
 
-    bool headless_ = false;
+    std::optional<Headless> headless_;  // present when started headless
     bool started_ = false;
     Size desktop_{};
     // Freed in reverse order: the surface, texture and renderer before the
     // window they belong to.
     SdlPtr<SDL_Window> window_;
-    std::vector<std::uint32_t> headless_screen_;
-    std::deque<Event> injected_;
     std::array<bool, KEY_COUNT> held_{};
-    Point mouse_{};
     std::uint64_t last_tick_ = 0;  // performance counter at the previous tick
     std::optional<FrameSchedule> schedule_;
     std::string caption_;
