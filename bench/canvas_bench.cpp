@@ -96,7 +96,10 @@ void BM_AdditiveGlow54(benchmark::State& state) {
     Layer glow(54, 54);
     Canvas gc = glow.canvas();
     for (int r = 27; r > 0; r -= 3) {
-        fill_circle(gc, Rgba{palette::HOT_PINK.r, palette::HOT_PINK.g, palette::HOT_PINK.b, static_cast<std::uint8_t>(200 - r * 7)}, 27, 27, r);
+        fill_circle(
+            gc,
+            Rgba{palette::HOT_PINK.r, palette::HOT_PINK.g, palette::HOT_PINK.b, static_cast<std::uint8_t>(200 - r * 7)},
+            27, 27, r);
     }
     for (auto _ : state) {
         add(s.canvas, glow, 900, 500);

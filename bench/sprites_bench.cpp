@@ -7,8 +7,8 @@
 
 #include "ghosts/ghost.h"
 #include "render/layout.h"
-#include "vocab/palette.h"
 #include "render/sprites.h"
+#include "vocab/palette.h"
 #include "world/player.h"
 #include "world/world_constants.h"
 

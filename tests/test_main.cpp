@@ -8,9 +8,7 @@
 
 // Caches that the system libraries keep for the life of the process are not
 // leaks of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libSDL2\nleak:libfreetype\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libSDL2\nleak:libfreetype\n"; }
 
 namespace {
 // A quit path taken by mistake would end the whole binary with status 0,

@@ -12,23 +12,23 @@ namespace flow {
 using render::GAME_OVER_DIM_ALPHA;
 using render::PAUSE_DIM_ALPHA;
 
-using render::Layout;
-using render::scaled_to_height;
 using ghosts::make_ghosts;
-using world::COLS;
-using world::ROWS;
-using world::START_TILE;
-using world::fill_pellets;
-using world::make_maze;
 using platform::Font;
 using platform::Image;
 using platform::Key;
+using platform::open_audio;
 using platform::Platform;
 using platform::Point;
 using platform::Size;
 using platform::Sound;
-using platform::open_audio;
 using platform::start_music;
+using render::Layout;
+using render::scaled_to_height;
+using world::COLS;
+using world::fill_pellets;
+using world::make_maze;
+using world::ROWS;
+using world::START_TILE;
 
 const char* name(ScreenState state) {
     switch (state) {

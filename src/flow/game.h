@@ -19,8 +19,8 @@
 #include "render/layout.h"
 #include "render/maze_view.h"
 #include "render/sprites.h"
-#include "render/text_layout.h"
 #include "render/text_label.h"
+#include "render/text_layout.h"
 #include "world/grid.h"
 #include "world/player.h"
 #include "world/random.h"
@@ -28,26 +28,18 @@
 
 namespace flow {
 
+using platform::Point;
 using render::DirtyRegions;
 using render::MazeSprinkles;
 using render::TextLabel;
 using render::TilePictures;
-using platform::Point;
 
 using platform::Layer;
 
 using platform::PixelRect;
 
-using render::ConfettiParticle;
-using render::Layout;
-using render::SpriteLayers;
-using render::TextLine;
 using ghosts::Ghost;
 using ghosts::GhostMode;
-using world::Grid;
-using world::Player;
-using world::Random;
-using world::TileSet;
 using platform::Canvas;
 using platform::Event;
 using platform::Font;
@@ -55,6 +47,14 @@ using platform::Image;
 using platform::Platform;
 using platform::Size;
 using platform::Sound;
+using render::ConfettiParticle;
+using render::Layout;
+using render::SpriteLayers;
+using render::TextLine;
+using world::Grid;
+using world::Player;
+using world::Random;
+using world::TileSet;
 
 enum class ScreenState { Menu, Play, Pause, GameOver, Victory };
 

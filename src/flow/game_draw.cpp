@@ -6,23 +6,28 @@
 #include <vector>
 
 #include "flow/flow_constants.h"
-#include "render/render_constants.h"
 #include "flow/game.h"
 #include "render/maze_view.h"
-#include "vocab/palette.h"
+#include "render/render_constants.h"
 #include "render/screens.h"
 #include "render/sprites.h"
+#include "vocab/palette.h"
 
 namespace flow {
 
 using render::GAME_OVER_DIM_ALPHA;
 using render::PAUSE_DIM_ALPHA;
 
-using render::DirtyRegions;
-using render::MazeSprinkles;
-using render::TextLine;
+using ghosts::Ghost;
+using platform::Canvas;
+using platform::copy;
+using platform::Font;
+using platform::Layer;
+using platform::PixelRect;
+using platform::Point;
 using render::confetti_bounds;
 using render::dim;
+using render::DirtyRegions;
 using render::draw_confetti;
 using render::draw_ghost;
 using render::draw_maze_part;
@@ -32,18 +37,13 @@ using render::fitted_font;
 using render::ghost_bounds;
 using render::hud_area;
 using render::hud_text;
+using render::MazeSprinkles;
 using render::player_bounds;
 using render::scaled_to_height;
+using render::TextLine;
 using render::update_confetti;
-using ghosts::Ghost;
 using world::COLS;
 using world::ROWS;
-using platform::Canvas;
-using platform::Font;
-using platform::Layer;
-using platform::PixelRect;
-using platform::Point;
-using platform::copy;
 
 namespace {
 constexpr const char* CREDIT = "Made with love, cheesecake and far too many ghosts";
@@ -76,7 +76,8 @@ void Game::make_texts() {
 void Game::draw_maze() { render::draw_maze(screen, grid, pellets, power_pellets, layout, rng, tile_pictures); }
 
 void Game::draw_hud() {
-    render::draw_hud(screen, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
+    render::draw_hud(screen, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(),
+                     layout);
 }
 
 const Layer& Game::hud_image() {
@@ -175,7 +176,8 @@ void Game::compose_view(Canvas& canvas, bool rolled) {
         if (reaches(ghost_bounds(g, layout))) draw_ghost(canvas, g, layout);
     }
     if (reaches(player_bounds(player, layout))) draw_player(canvas, player, layout, sprite_layers);
-    render::draw_hud(canvas, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(), layout);
+    render::draw_hud(canvas, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(),
+                     layout);
 }
 
 void Game::collect_dirty(Point mouse) {

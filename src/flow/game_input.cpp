@@ -9,10 +9,10 @@
 
 namespace flow {
 
-using render::spawn_confetti;
 using platform::Event;
 using platform::Key;
 using platform::Point;
+using render::spawn_confetti;
 
 namespace {
 constexpr std::size_t CHEAT_BUFFER_SIZE = 20;

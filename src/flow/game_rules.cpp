@@ -9,16 +9,15 @@
 
 namespace flow {
 
-
+using ghosts::advance_mode_timer;
 using ghosts::FRIGHTENED_TIME;
 using ghosts::Ghost;
 using ghosts::GhostMode;
-using ghosts::advance_mode_timer;
+using world::fill_pellets;
 using world::LIVES;
+using world::make_maze;
 using world::Player;
 using world::START_TILE;
-using world::fill_pellets;
-using world::make_maze;
 
 namespace {
 void send_to_start(Player& p) {

@@ -8,14 +8,14 @@
 
 namespace ghosts {
 
+using world::astar;
 using world::GHOST_CENTER;
 using world::Grid;
 using world::Neighbors;
+using world::neighbors;
 using world::Path;
 using world::Player;
 using world::Random;
-using world::astar;
-using world::neighbors;
 using world::tile_distance;
 
 const char* name(GhostMode mode) {

@@ -41,8 +41,7 @@ class Ghost {
 public:
     // Stands at the center of start_tile facing up, scattering, with a full
     // own timer.
-    Ghost(GhostName name, Rgb color, Tile start_tile, Tile scatter_target,
-          Personality personality = Personality::Red);
+    Ghost(GhostName name, Rgb color, Tile start_tile, Tile scatter_target, Personality personality = Personality::Red);
 
     // Flips scatter and chase (anything else becomes scatter) and restarts the own timer.
     void toggle_state();

@@ -46,7 +46,8 @@ struct Rect {
 
 // The rectangle's pixels clipped to the canvas; empty when x0 >= x1 or y0 >= y1.
 Rect clipped(const Canvas& canvas, int x, int y, int w, int h) {
-    return {std::max(x, canvas.left()), std::max(y, canvas.top()), std::min(x + w, canvas.right()), std::min(y + h, canvas.bottom())};
+    return {std::max(x, canvas.left()), std::max(y, canvas.top()), std::min(x + w, canvas.right()),
+            std::min(y + h, canvas.bottom())};
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ SDL_Window* open_window_handle = nullptr;
 
 void apply_icon(SDL_Window* window, const Image& icon) {
     if (!window || icon.empty()) return;
-    const SurfacePtr surface(
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.data()), icon.width(), icon.height(), 32,
-                                           icon.width() * 4, SDL_PIXELFORMAT_RGB888));
+    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.data()), icon.width(),
+                                                                icon.height(), 32, icon.width() * 4,
+                                                                SDL_PIXELFORMAT_RGB888));
     if (!surface) return;  // a missing icon is cosmetic
     SDL_SetWindowIcon(window, surface.get());
 }
@@ -181,7 +181,7 @@ Canvas Platform::open_window(Size size) {
     // Full screen at the desktop's own mode: asking for a mode of the desktop's
     // size in points makes a scaled Wayland output emulate that mode in a corner.
     window_.reset(SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop_.width,
-                               desktop_.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI));
+                                   desktop_.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
     open_window_handle = window_.get();
     if (window_icon) apply_icon(window_.get(), *window_icon);
@@ -263,8 +263,10 @@ void Platform::present(std::span<const PixelRect> rects) {
         const auto* pixels = static_cast<const std::uint8_t*>(shadow_->pixels);
         for (std::size_t i = 0; i < rects.size(); ++i) {
             const SDL_Rect& r = parts[i];
-            SDL_UpdateTexture(texture_.get(), &r, pixels + static_cast<std::ptrdiff_t>(r.y) * shadow_->pitch + static_cast<std::ptrdiff_t>(r.x) * 4,
-                              shadow_->pitch);
+            SDL_UpdateTexture(
+                texture_.get(), &r,
+                pixels + static_cast<std::ptrdiff_t>(r.y) * shadow_->pitch + static_cast<std::ptrdiff_t>(r.x) * 4,
+                shadow_->pitch);
         }
         SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
         SDL_RenderPresent(renderer_.get());

@@ -12,11 +12,10 @@
 
 #include "platform/canvas.h"
 #include "platform/events.h"
-#include "platform/headless.h"
 #include "platform/frame_schedule.h"
+#include "platform/headless.h"
 #include "platform/image.h"
 #include "platform/sdl_ptr.h"
-
 
 namespace platform {
 
@@ -127,7 +126,7 @@ private:
     SdlPtr<SDL_Texture> texture_;
     SdlPtr<SDL_Surface> shadow_;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
     bool present_whole_ = false;  // the window was exposed or resized: the next present shows everything
-    bool drop_text_ = false;  // the text that follows a repeated key down is dropped too
+    bool drop_text_ = false;      // the text that follows a repeated key down is dropped too
 };
 
 }  // namespace platform

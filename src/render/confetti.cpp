@@ -10,9 +10,9 @@ namespace render {
 
 using platform::PixelRect;
 
-using world::Random;
 using platform::Canvas;
 using platform::fill_rect;
+using world::Random;
 
 namespace {
 constexpr int BURST_SIZE = 200;
@@ -22,7 +22,7 @@ constexpr int PIECE_W = 6;
 constexpr int PIECE_H = 8;
 
 constexpr std::array<Rgb, 6> CONFETTI_COLORS{palette::PINK,   palette::LILAC,  palette::MINT,
-                                              palette::YELLOW, palette::ORANGE, palette::WHITE};
+                                             palette::YELLOW, palette::ORANGE, palette::WHITE};
 }  // namespace
 
 void spawn_confetti(std::vector<ConfettiParticle>& parts, const Layout& layout, Random& rng) {

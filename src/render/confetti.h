@@ -10,8 +10,8 @@ namespace render {
 
 using platform::PixelRect;
 
-using world::Random;
 using platform::Canvas;
+using world::Random;
 
 struct ConfettiParticle {
     double x = 0;   // left edge, pixels

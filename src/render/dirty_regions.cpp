@@ -4,8 +4,8 @@
 
 namespace render {
 
-using platform::PixelRect;
 using platform::add;
+using platform::PixelRect;
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 namespace render {
 
-using platform::PixelRect;
 using platform::add;
+using platform::PixelRect;
 
 // The parts of the screen a frame repaints: a short list of rectangles
 // inside the screen, or the whole screen. Fixed capacity, so collecting

@@ -11,28 +11,28 @@
 
 namespace render {
 
-using world::COLS;
-using world::Grid;
-using world::ROWS;
-using world::Random;
-using world::TileSet;
 using platform::Canvas;
-using platform::Image;
-using platform::PixelRect;
 using platform::copy_span;
 using platform::fill_circle;
 using platform::fill_ellipse;
 using platform::fill_rect;
 using platform::fill_span;
+using platform::Image;
 using platform::outline_rect;
 using platform::pixel_of;
+using platform::PixelRect;
+using world::COLS;
+using world::Grid;
+using world::Random;
+using world::ROWS;
+using world::TileSet;
 
 namespace {
 // Drawn straight onto the screen, whose missing alpha channel makes it opaque.
 constexpr Rgba SHADOW{0, 0, 0, 60};
 
 constexpr std::array<Rgb, 5> SPRINKLE_COLORS{palette::WHITE, palette::HOT_PINK, palette::LILAC, palette::ORANGE,
-                                              palette::YELLOW};
+                                             palette::YELLOW};
 
 constexpr int SMALL_SPRINKLES = 6;
 constexpr int MEGA_SPRINKLES = 14;
@@ -188,8 +188,8 @@ void sweep_squares(Canvas& canvas, const Grid& grid, const TileSet& pellets, con
 // After the sweep: the cheesecakes of the tiles inside the clip, in the
 // maze's order; topping(tile, cx, cy, r, mega) draws sprinkles and cherry.
 template <typename Topping>
-void draw_cheesecakes_over_squares(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
-                                   const Layout& layout, Topping&& topping) {
+void draw_cheesecakes_over_squares(Canvas& canvas, const Grid& grid, const TileSet& pellets,
+                                   const TileSet& power_pellets, const Layout& layout, Topping&& topping) {
     const int ts = layout.tile_size;
     const int half = floor_div(ts, 2);
     const TileRange range = tiles_in_clip(canvas, grid, layout);

@@ -16,10 +16,10 @@ using platform::Image;
 
 using platform::PixelRect;
 
+using platform::Canvas;
 using world::Grid;
 using world::Random;
 using world::TileSet;
-using platform::Canvas;
 
 // Fills the screen with the background and draws every tile and every
 // cheesecake still in the two sets.

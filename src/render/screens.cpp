@@ -9,11 +9,11 @@
 
 namespace render {
 
+using platform::blend;
 using platform::Canvas;
 using platform::Font;
 using platform::Layer;
 using platform::PixelRect;
-using platform::blend;
 using platform::render_text;
 
 namespace {
@@ -31,7 +31,7 @@ void draw_centered(Canvas& canvas, const Layer& image, int x, int y) {
 }
 
 void draw_text_centered(Canvas& canvas, TextLabel& label, const Font& font, std::string_view text, Rgb color, int x,
-                       int y) {
+                        int y) {
     draw_centered(canvas, label.render(font, text, color), x, y);
 }
 

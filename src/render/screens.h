@@ -25,7 +25,7 @@ void draw_text_centered(Canvas& canvas, const Font& font, std::string_view text,
 void draw_centered(Canvas& canvas, const Layer& image, int x, int y);
 // The same text through a label that renders it only when it changes.
 void draw_text_centered(Canvas& canvas, TextLabel& label, const Font& font, std::string_view text, Rgb color, int x,
-                       int y);
+                        int y);
 
 // "Score: N  Lives: N  Pellets left: N".
 std::string hud_text(int score, int lives, int pellets_left);

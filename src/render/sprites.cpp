@@ -11,16 +11,16 @@ namespace render {
 using platform::PixelRect;
 
 using ghosts::Ghost;
-using world::Player;
-using platform::Canvas;
-using platform::Layer;
-using platform::Point;
 using platform::add;
 using platform::blend;
+using platform::Canvas;
 using platform::fill_circle;
 using platform::fill_ellipse;
 using platform::fill_polygon;
 using platform::fill_rect;
+using platform::Layer;
+using platform::Point;
+using world::Player;
 
 namespace {
 
@@ -96,8 +96,8 @@ void draw_player(Canvas& canvas, const Player& player, const Layout& layout, Spr
 
     if (player.powered) {
         draw_glow(canvas, px, py, r, layers);
-        const Look look{palette::POWERED_HEAD,   palette::POWERED_EARS,  palette::POWERED_PUPILS, palette::POWERED_NOSE,
-                        std::max(1, r / 4), std::max(1, r / 8), std::max(2, r / 5)};
+        const Look look{palette::POWERED_HEAD, palette::POWERED_EARS, palette::POWERED_PUPILS, palette::POWERED_NOSE,
+                        std::max(1, r / 4),    std::max(1, r / 8),    std::max(2, r / 5)};
         const int wiggle = static_cast<int>(std::sin(player.anim_timer * 10) * 3);
         draw_face(canvas, look, px, py, r, wiggle, true);
         return;

@@ -10,9 +10,9 @@ namespace render {
 using platform::PixelRect;
 
 using ghosts::Ghost;
-using world::Player;
 using platform::Canvas;
 using platform::Layer;
+using world::Player;
 
 // The heroine's shadow and glow layers. They depend only on the head radius,
 // so they are drawn once per radius and then reused: a frame composites them

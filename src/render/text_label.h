@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/canvas.h"
-#include "vocab/color.h"
 #include "platform/text.h"
+#include "vocab/color.h"
 
 namespace render {
 

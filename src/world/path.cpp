@@ -1,13 +1,12 @@
 #include "world/path.h"
 
-#include "world/astar_counted.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <vector>
 
+#include "world/astar_counted.h"
 #include "world/world_constants.h"
 
 namespace world {

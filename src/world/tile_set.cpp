@@ -16,8 +16,10 @@ void fill_pellets(const Grid& grid, TileSet& small, TileSet& mega) {
     for (int y = 0; y < grid.height(); ++y) {
         for (int x = 0; x < grid.width(); ++x) {
             const char c = grid.cell({x, y});
-            if (c == '.') small.insert({x, y});
-            else if (c == 'O') mega.insert({x, y});
+            if (c == '.')
+                small.insert({x, y});
+            else if (c == 'O')
+                mega.insert({x, y});
         }
     }
 }

@@ -44,9 +44,7 @@ public:
         size_ = 0;
     }
     // Empties the set and sizes it for a width × height grid.
-    void reset(int width, int height) {
-        *this = TileSet(width, height);
-    }
+    void reset(int width, int height) { *this = TileSet(width, height); }
     int width() const { return width_; }
     int height() const { return height_; }
     // How many tiles the set holds.

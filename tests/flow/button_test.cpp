@@ -52,7 +52,7 @@ TEST_F(ButtonTest, RectIsTheLabelSizeCenteredWithDivRoundingDown) {
         Point center;
     };
     const Case cases[] = {
-        {"Start Game", {960, 520}}, {"Quit", {101, 77}},  {"i", {0, 0}},
+        {"Start Game", {960, 520}}, {"Quit", {101, 77}}, {"i", {0, 0}},
         {"Resume", {-5, -8}},       {"W", {1919, 1079}}, {"Quit to Menu", {333, 1}},
     };
     for (const Case& c : cases) {
@@ -113,9 +113,16 @@ TEST_F(ButtonTest, DrawsInTheHoverColorWhileTheMouseIsInside) {
     };
     // Alternating, so a label rendered once and reused would show.
     const Case cases[] = {
-        {cx, cy, true},          {0, 0, false},       {r.x, r.y, true},       {r.x + r.w, cy, false},
-        {r.x + r.w - 1, r.y + r.h - 1, true}, {cx, r.y + r.h, false}, {r.x, cy, true}, {r.x - 1, cy, false},
-        {cx, r.y, true},         {cx, r.y - 1, false},
+        {cx, cy, true},
+        {0, 0, false},
+        {r.x, r.y, true},
+        {r.x + r.w, cy, false},
+        {r.x + r.w - 1, r.y + r.h - 1, true},
+        {cx, r.y + r.h, false},
+        {r.x, cy, true},
+        {r.x - 1, cy, false},
+        {cx, r.y, true},
+        {cx, r.y - 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -157,9 +164,9 @@ struct SetCase {
 };
 
 constexpr SetCase SETS[] = {
-    {"menu", 0, "Start Game", -20, palette::YELLOW},  {"menu", 1, "Quit", 60, palette::RED},
-    {"pause", 0, "Resume", 0, palette::YELLOW},       {"pause", 1, "Quit to Menu", 80, palette::RED},
-    {"gameover", 0, "Retry", 40, palette::YELLOW},    {"gameover", 1, "Quit to Menu", 100, palette::RED},
+    {"menu", 0, "Start Game", -20, palette::YELLOW},    {"menu", 1, "Quit", 60, palette::RED},
+    {"pause", 0, "Resume", 0, palette::YELLOW},         {"pause", 1, "Quit to Menu", 80, palette::RED},
+    {"gameover", 0, "Retry", 40, palette::YELLOW},      {"gameover", 1, "Quit to Menu", 100, palette::RED},
     {"victory", 0, "Play Again", 100, palette::YELLOW}, {"victory", 1, "Quit to Menu", 160, palette::RED},
 };
 

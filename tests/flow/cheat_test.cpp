@@ -22,7 +22,6 @@ constexpr const char* LINE = "CHEAT ACTIVATED: Instant Victory!\n";
 
 class Cheat : public GameTest {
 protected:
-
     void text(const std::string& typed) { game.handle_event(Event::key_down(Key::Other, typed)); }
     int wins() const { return played().win; }
 
@@ -38,7 +37,9 @@ protected:
         game.power_pellets.clear();
         game.update(0.0);
     }
-    void click(const Button& b) { game.handle_event(Event::mouse_down(1, b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h / 2)); }
+    void click(const Button& b) {
+        game.handle_event(Event::mouse_down(1, b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h / 2));
+    }
 };
 
 TEST_F(Cheat, CompletesFromEveryState) {
@@ -65,8 +66,8 @@ TEST_F(Cheat, CompletesFromEveryState) {
         type(game, "r");
         if (c.restarts) {
             EXPECT_STREQ(name(game.state), "PLAY");
-            EXPECT_EQ(game.player.score, 0);    // a new heroine
-            EXPECT_EQ(game.mode_timer, 3.0);    // and no level reset
+            EXPECT_EQ(game.player.score, 0);  // a new heroine
+            EXPECT_EQ(game.mode_timer, 3.0);  // and no level reset
         } else {
             EXPECT_STREQ(name(game.state), name(c.from));
         }
@@ -157,8 +158,8 @@ TEST_F(Cheat, KeysThatTypeNothingDoNotBreakThePhrase) {
     };
     // Arrows and Shift type no text; Enter and the keypad Enter neither.
     const Separator separators[] = {
-        {ScreenState::Play, Key::Left},  {ScreenState::Play, Key::Down},   {ScreenState::Play, Key::Other},
-        {ScreenState::Menu, Key::Up},    {ScreenState::Menu, Key::Other},  {ScreenState::Play, Key::Return},
+        {ScreenState::Play, Key::Left},        {ScreenState::Play, Key::Down},   {ScreenState::Play, Key::Other},
+        {ScreenState::Menu, Key::Up},          {ScreenState::Menu, Key::Other},  {ScreenState::Play, Key::Return},
         {ScreenState::Play, Key::KeypadEnter}, {ScreenState::Pause, Key::Right},
     };
     for (const Separator& s : separators) {

@@ -10,8 +10,8 @@
 #include "flow/game.h"
 #include "flow/game_fixture.h"
 #include "render/layout.h"
-#include "vocab/palette.h"
 #include "render/screens.h"
+#include "vocab/palette.h"
 
 using namespace flow;
 using namespace render;
@@ -26,7 +26,6 @@ constexpr int WALL_X = 358, WALL_Y = 108;
 
 class Draw : public GameTest {
 protected:
-
     Rgba at(int x, int y) const { return game.screen.at(x, y); }
     void start() { game.start_game(); }
     void away_from_buttons() { game.platform.set_mouse({5, 5}); }
@@ -99,7 +98,7 @@ TEST_F(Draw, PauseDimsLessThanGameOverAndVictoryNotAtAll) {
         game.confetti_parts.clear();
         game.draw();
         for (auto [x, y, color] : {std::tuple{WALL_X, WALL_Y, palette::WALL}, std::tuple{0, 0, palette::BG},
-                                    std::tuple{1919, 1079, palette::BG}}) {
+                                   std::tuple{1919, 1079, palette::BG}}) {
             const Rgba got = at(x, y);
             const double keep = (255.0 - c.alpha) / 255.0;
             EXPECT_NEAR(got.r, color.r * keep, 1.0) << x << "," << y;

@@ -90,14 +90,14 @@ constexpr Transition TRANSITIONS[] = {
     {ScreenState::Menu, Key::Other, "", 0, ScreenState::Play, Via::LevelReset},  // "Start Game"
     {ScreenState::Play, Key::P, "p", -1, ScreenState::Pause, Via::Nothing},
     {ScreenState::Pause, Key::P, "p", -1, ScreenState::Play, Via::Nothing},
-    {ScreenState::Pause, Key::Other, "", 0, ScreenState::Play, Via::Nothing},       // "Resume"
-    {ScreenState::Pause, Key::Other, "", 1, ScreenState::Menu, Via::LevelReset},    // "Quit to Menu"
+    {ScreenState::Pause, Key::Other, "", 0, ScreenState::Play, Via::Nothing},     // "Resume"
+    {ScreenState::Pause, Key::Other, "", 1, ScreenState::Menu, Via::LevelReset},  // "Quit to Menu"
     {ScreenState::GameOver, Key::R, "r", -1, ScreenState::Play, Via::Restart},
     {ScreenState::GameOver, Key::Other, "", 0, ScreenState::Play, Via::LevelReset},  // "Retry"
     {ScreenState::GameOver, Key::Other, "", 1, ScreenState::Menu, Via::LevelReset},  // "Quit to Menu"
     {ScreenState::Victory, Key::R, "r", -1, ScreenState::Play, Via::Restart},
-    {ScreenState::Victory, Key::Other, "", 0, ScreenState::Play, Via::LevelReset},   // "Play Again"
-    {ScreenState::Victory, Key::Other, "", 1, ScreenState::Menu, Via::LevelReset},   // "Quit to Menu"
+    {ScreenState::Victory, Key::Other, "", 0, ScreenState::Play, Via::LevelReset},  // "Play Again"
+    {ScreenState::Victory, Key::Other, "", 1, ScreenState::Menu, Via::LevelReset},  // "Quit to Menu"
 };
 
 TEST_F(Events, EveryRowOfTheStateTable) {
@@ -172,9 +172,8 @@ TEST_F(Events, RAndPInTheWrongStatesOnlyFeedTheBuffer) {
         const char* text;
     };
     const Case cases[] = {
-        {ScreenState::Menu, Key::R, "r"},     {ScreenState::Play, Key::R, "r"},
-        {ScreenState::Pause, Key::R, "r"},    {ScreenState::Menu, Key::P, "p"},
-        {ScreenState::GameOver, Key::P, "p"}, {ScreenState::Victory, Key::P, "p"},
+        {ScreenState::Menu, Key::R, "r"}, {ScreenState::Play, Key::R, "r"},     {ScreenState::Pause, Key::R, "r"},
+        {ScreenState::Menu, Key::P, "p"}, {ScreenState::GameOver, Key::P, "p"}, {ScreenState::Victory, Key::P, "p"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << name(c.state) << " " << c.text);
@@ -240,10 +239,17 @@ TEST_F(Events, ClicksOnTheRightAndBottomEdgesMiss) {
         bool hits;
     };
     const Case cases[] = {
-        {r.x, cy, true},           {r.x - 1, cy, false},          {r.x + r.w - 1, cy, true},
-        {r.x + r.w, cy, false},    {cx, r.y, true},               {cx, r.y - 1, false},
-        {cx, r.y + r.h - 1, true}, {cx, r.y + r.h, false},        {r.x, r.y, true},
-        {r.x + r.w - 1, r.y + r.h - 1, true}, {r.x + r.w, r.y + r.h, false},
+        {r.x, cy, true},
+        {r.x - 1, cy, false},
+        {r.x + r.w - 1, cy, true},
+        {r.x + r.w, cy, false},
+        {cx, r.y, true},
+        {cx, r.y - 1, false},
+        {cx, r.y + r.h - 1, true},
+        {cx, r.y + r.h, false},
+        {r.x, r.y, true},
+        {r.x + r.w - 1, r.y + r.h - 1, true},
+        {r.x + r.w, r.y + r.h, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -272,8 +278,10 @@ TEST_F(Events, ButtonsAnswerOnlyInTheirOwnState) {
         std::size_t index;
     };
     const Case cases[] = {
-        {ScreenState::Menu, ScreenState::Victory, 1},   {ScreenState::Pause, ScreenState::Victory, 1},
-        {ScreenState::GameOver, ScreenState::Pause, 0}, {ScreenState::Victory, ScreenState::Menu, 0},
+        {ScreenState::Menu, ScreenState::Victory, 1},
+        {ScreenState::Pause, ScreenState::Victory, 1},
+        {ScreenState::GameOver, ScreenState::Pause, 0},
+        {ScreenState::Victory, ScreenState::Menu, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << name(c.state) << " over a button of " << name(c.set));

@@ -11,9 +11,9 @@
 #include "flow/game.h"
 #include "flow/game_fixture.h"
 #include "render/maze_view.h"
-#include "vocab/palette.h"
 #include "render/screens.h"
 #include "render/sprites.h"
+#include "vocab/palette.h"
 #include "world/world_constants.h"
 
 using namespace flow;
@@ -26,7 +26,6 @@ namespace {
 
 class Frame : public GameTest {
 protected:
-
     // A pass whose dt is one short tick, whatever ran before it.
     void frame() {
         game.platform.tick(FPS);
@@ -246,7 +245,7 @@ TEST_F(Composition, VictoryStepsAndDrawsTheConfettiThenTextsThenButtons) {
     draw_confetti(game.screen, parts);
     draw_text_centered(game.screen, game.huge, "Happy Birthday Wenlie!", palette::YELLOW, 960, 360);
     draw_text_centered(game.screen, game.big, "Mavrin collected all the cheesecakes \U0001F382", palette::WHITE, 960,
-                      430);
+                       430);
     buttons(game.victory_buttons, mouse);
     // The signature's wording is free; every row away from it must match.
     const Layer line = render_text(game.font, "Xg", palette::PINK);

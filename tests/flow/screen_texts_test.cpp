@@ -8,8 +8,8 @@
 #include "flow/game.h"
 #include "flow/game_fixture.h"
 #include "render/layout.h"
-#include "vocab/palette.h"
 #include "render/screens.h"
+#include "vocab/palette.h"
 
 using namespace flow;
 using namespace render;

@@ -32,7 +32,7 @@ struct StretchCase {
     int sw, sh, dw, dh;
 };
 constexpr StretchCase STRETCHES[] = {{4, 3, 8, 6}, {8, 6, 4, 3}, {5, 7, 13, 4}, {13, 4, 5, 7},
-                                      {1, 1, 6, 3}, {7, 5, 7, 5}, {3, 9, 1, 1}, {640, 480, 1920, 1080}};
+                                     {1, 1, 6, 3}, {7, 5, 7, 5}, {3, 9, 1, 1},  {640, 480, 1920, 1080}};
 
 TEST(ImageStretched, TakesTheNearestSourcePixel) {
     for (const auto& c : STRETCHES) {
@@ -44,8 +44,8 @@ TEST(ImageStretched, TakesTheNearestSourcePixel) {
             const int sy = static_cast<int>(std::floor((y + 0.5) * c.sh / c.dh));
             for (int x = 0; x < c.dw; ++x) {
                 const int sx = static_cast<int>(std::floor((x + 0.5) * c.sw / c.dw));
-                ASSERT_EQ(out.at(x, y), src.at(sx, sy)) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh
-                                                        << " at " << x << "," << y;
+                ASSERT_EQ(out.at(x, y), src.at(sx, sy))
+                    << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " at " << x << "," << y;
             }
         }
     }
@@ -70,8 +70,8 @@ TEST(ImageStretched, MatchesSdlBlitScaledAwayFromExactEdges) {
                 reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(to->pixels) + y * to->pitch);
             for (int x = 0; x < c.dw; ++x) {
                 if (on_source_edge(x, c.sw, c.dw) || on_source_edge(y, c.sh, c.dh)) continue;
-                ASSERT_EQ(out.at(x, y), rgb_of(row[x])) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh
-                                                        << " at " << x << "," << y;
+                ASSERT_EQ(out.at(x, y), rgb_of(row[x]))
+                    << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " at " << x << "," << y;
             }
         }
         SDL_FreeSurface(from);
@@ -99,10 +99,8 @@ TEST(ImageCopy, ClipsAtEveryEdge) {
         int x, y;
         std::string expected;
     } cases[] = {
-        {1, 1, rows({".....", ".###.", ".###.", "....."})},
-        {-2, -1, rows({"#....", ".....", ".....", "....."})},
-        {3, 3, rows({".....", ".....", ".....", "...##"})},
-        {5, 0, rows({".....", ".....", ".....", "....."})},
+        {1, 1, rows({".....", ".###.", ".###.", "....."})},  {-2, -1, rows({"#....", ".....", ".....", "....."})},
+        {3, 3, rows({".....", ".....", ".....", "...##"})},  {5, 0, rows({".....", ".....", ".....", "....."})},
         {0, -2, rows({".....", ".....", ".....", "....."})},
     };
     for (const auto& c : cases) {

@@ -146,8 +146,8 @@ TEST(Composite, UniformLayerEqualsMaterializedLayer) {
         int w, h;
         Rgba color;
     } cases[] = {
-        {0, 0, 7, 5, {0, 0, 0, 160}},        {-2, -1, 4, 4, {255, 170, 70, 90}}, {4.5, 2.4, 6, 6, {80, 210, 230, 255}},
-        {-10, 0, 3, 3, {1, 2, 3, 200}},      {2, 1, 3, 2, {9, 9, 9, 0}},         {-1, -1, 9, 7, {245, 245, 245, 1}},
+        {0, 0, 7, 5, {0, 0, 0, 160}},   {-2, -1, 4, 4, {255, 170, 70, 90}}, {4.5, 2.4, 6, 6, {80, 210, 230, 255}},
+        {-10, 0, 3, 3, {1, 2, 3, 200}}, {2, 1, 3, 2, {9, 9, 9, 0}},         {-1, -1, 9, 7, {245, 245, 245, 1}},
     };
     for (const auto& c : cases) {
         for (const bool additive : {false, true}) {
@@ -218,8 +218,8 @@ TEST(Composite, EveryRowLengthMatchesTheFormulas) {
                         std::uint32_t want = 0;
                         for (int shift : {16, 8, 0}) {
                             const std::uint32_t sc = channel(pack(s), shift), dc = channel(d, shift);
-                            const std::uint32_t out = additive ? std::min(255u, dc + (sc * s.a + 127) / 255)
-                                                               : blend_reference(sc, s.a, dc);
+                            const std::uint32_t out =
+                                additive ? std::min(255u, dc + (sc * s.a + 127) / 255) : blend_reference(sc, s.a, dc);
                             want |= out << shift;
                         }
                         if (alpha) {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "vocab/palette.h"
 #include "support/allocation_counter.h"
 #include "support/screen_buffer.h"
+#include "vocab/palette.h"
 #include "world/world_constants.h"
 
 using namespace render;
@@ -38,7 +38,7 @@ TEST(Confetti, SpawnThrowsTwoHundredPiecesOverTheUpperHalfOfTheMaze) {
     spawn_confetti(parts, layout, rng);
     ASSERT_EQ(parts.size(), 200u);
     const Rgb colors[] = {palette::PINK,   palette::LILAC,  palette::MINT,
-                           palette::YELLOW, palette::ORANGE, palette::WHITE};
+                          palette::YELLOW, palette::ORANGE, palette::WHITE};
     for (const ConfettiParticle& p : parts) {
         EXPECT_GE(p.x, layout.offset_x);
         EXPECT_LT(p.x, layout.offset_x + layout.maze_w);
@@ -61,7 +61,7 @@ TEST(Confetti, EachPieceTakesItsSixDrawsInOrder) {
     std::vector<ConfettiParticle> parts;
     spawn_confetti(parts, layout, rng);
     const Rgb colors[] = {palette::PINK,   palette::LILAC,  palette::MINT,
-                           palette::YELLOW, palette::ORANGE, palette::WHITE};
+                          palette::YELLOW, palette::ORANGE, palette::WHITE};
     for (const ConfettiParticle& p : parts) {
         EXPECT_EQ(p.x, replay.real(layout.offset_x, layout.offset_x + layout.maze_w));
         EXPECT_EQ(p.y, replay.real(layout.offset_y, layout.offset_y + layout.maze_h / 2.0));

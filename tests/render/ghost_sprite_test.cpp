@@ -6,10 +6,10 @@
 
 #include "ghosts/ghost.h"
 #include "render/layout.h"
-#include "vocab/palette.h"
 #include "render/sprites.h"
 #include "support/allocation_counter.h"
 #include "support/screen_buffer.h"
+#include "vocab/palette.h"
 #include "world/world_constants.h"
 
 using namespace render;
@@ -22,7 +22,9 @@ namespace {
 constexpr Rgb EYE{255, 255, 255};
 constexpr Rgb PUPIL{0, 0, 255};
 
-Ghost ghost_at(Tile t, Rgb color = palette::CYAN) { return Ghost(GhostName::Cyan, color, t, {COLS - 1, ROWS - 1}, Personality::Cyan); }
+Ghost ghost_at(Tile t, Rgb color = palette::CYAN) {
+    return Ghost(GhostName::Cyan, color, t, {COLS - 1, ROWS - 1}, Personality::Cyan);
+}
 
 enum class Part { Body, Eye, Pupil, Background };
 

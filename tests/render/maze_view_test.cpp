@@ -10,9 +10,9 @@
 
 #include "platform/platform.h"
 #include "render/layout.h"
-#include "vocab/palette.h"
 #include "support/allocation_counter.h"
 #include "support/screen_buffer.h"
+#include "vocab/palette.h"
 #include "world/grid.h"
 #include "world/tile_set.h"
 #include "world/world_constants.h"
@@ -46,7 +46,7 @@ void expect_pixels(const Screen& s, const std::vector<PixelCase>& cases) {
     for (const PixelCase& c : cases) {
         Rgb got = s.at(c.x, c.y);
         EXPECT_EQ(got, c.color) << c.what << " at (" << c.x << ", " << c.y << "): got " << int(got.r) << ","
-                                 << int(got.g) << "," << int(got.b);
+                                << int(got.g) << "," << int(got.b);
     }
 }
 

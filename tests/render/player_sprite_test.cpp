@@ -8,10 +8,10 @@
 
 #include "ghosts/ghost.h"
 #include "render/layout.h"
-#include "vocab/palette.h"
 #include "render/sprites.h"
 #include "support/allocation_counter.h"
 #include "support/screen_buffer.h"
+#include "vocab/palette.h"
 #include "world/player.h"
 #include "world/world_constants.h"
 

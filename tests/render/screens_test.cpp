@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "render/render_constants.h"
-#include "vocab/palette.h"
 #include "support/screen_buffer.h"
+#include "vocab/palette.h"
 #include "world/world_constants.h"
 
 using namespace render;

@@ -67,7 +67,7 @@ const std::vector<Tile> TO_TOP_RIGHT = {
 };
 const std::vector<Tile> TO_TOP_LEFT = {
     {13, 10}, {12, 10}, {11, 10}, {10, 10}, {9, 10}, {9, 9}, {8, 9}, {7, 9}, {6, 9}, {5, 9}, {4, 9},
-    {3, 9},   {2, 9},   {1, 9},   {1, 8},   {1, 7}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {1, 1},
+    {3, 9},   {2, 9},   {1, 9},   {1, 8},   {1, 7},  {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {1, 1},
 };
 const std::vector<Tile> TO_BOTTOM_RIGHT = {
     {15, 10}, {16, 10}, {17, 10}, {18, 10}, {18, 9},  {19, 9},  {20, 9},  {21, 9},
@@ -75,9 +75,8 @@ const std::vector<Tile> TO_BOTTOM_RIGHT = {
     {25, 14}, {25, 15}, {25, 16}, {25, 17}, {25, 18}, {25, 19}, {26, 19},
 };
 const std::vector<Tile> TO_BOTTOM_LEFT = {
-    {13, 10}, {12, 10}, {11, 10}, {10, 10}, {9, 10}, {9, 9},  {8, 9},  {7, 9},
-    {6, 9},   {5, 9},   {4, 9},   {3, 9},   {2, 9},  {1, 9},  {1, 10}, {1, 11},
-    {1, 12},  {1, 13},  {1, 14},  {1, 15},  {1, 16}, {1, 17}, {1, 18}, {1, 19},
+    {13, 10}, {12, 10}, {11, 10}, {10, 10}, {9, 10}, {9, 9},  {8, 9},  {7, 9},  {6, 9},  {5, 9},  {4, 9},  {3, 9},
+    {2, 9},   {1, 9},   {1, 10},  {1, 11},  {1, 12}, {1, 13}, {1, 14}, {1, 15}, {1, 16}, {1, 17}, {1, 18}, {1, 19},
 };
 
 class AstarOnMaze : public ::testing::Test {
@@ -100,7 +99,8 @@ TEST_F(AstarOnMaze, GhostCenterToEachCorner) {
     };
     const std::vector<int> steps = steps_from(grid, GHOST_CENTER);
     for (const Case& c : cases) {
-        EXPECT_EQ(tiles_of(astar(GHOST_CENTER, c.goal, grid)), *c.expected) << "to (" << c.goal.x << ", " << c.goal.y << ")";
+        EXPECT_EQ(tiles_of(astar(GHOST_CENTER, c.goal, grid)), *c.expected)
+            << "to (" << c.goal.x << ", " << c.goal.y << ")";
         // Each expected path is a walk as short as a breadth-first search finds.
         EXPECT_TRUE(is_walk(*c.expected, GHOST_CENTER, grid));
         EXPECT_EQ(static_cast<int>(c.expected->size()), steps[static_cast<std::size_t>(c.goal.y * COLS + c.goal.x)]);
@@ -184,11 +184,7 @@ TEST(Astar, ClampsTheGoalIntoTheGrid) {
         Tile goal, clamped;
     };
     const Case cases[] = {
-        {{-3, 25}, {0, 20}},
-        {{40, 1}, {27, 1}},
-        {{30, 30}, {27, 20}},
-        {{-1, -1}, {0, 0}},
-        {{5, -7}, {5, 0}},
+        {{-3, 25}, {0, 20}}, {{40, 1}, {27, 1}}, {{30, 30}, {27, 20}}, {{-1, -1}, {0, 0}}, {{5, -7}, {5, 0}},
     };
     for (const Case& c : cases) {
         const Search s = search(GHOST_CENTER, c.goal, open);
@@ -213,7 +209,8 @@ TEST(Astar, StartOutsideTheGridEntersLikeAnyStart) {
         {{100, 100}, {2, 2}, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(tiles_of(astar(c.start, c.goal, open)), c.expected) << "from (" << c.start.x << ", " << c.start.y << ")";
+        EXPECT_EQ(tiles_of(astar(c.start, c.goal, open)), c.expected)
+            << "from (" << c.start.x << ", " << c.start.y << ")";
     }
 }
 

@@ -145,8 +145,7 @@ TEST(Player, TurnsWhenThePointAheadIsOpen) {
         {"the wanted direction persists",
          {19.5, 19.5},
          LEFT,
-         {{UP, 5, FRAME, {19.5 - 5 * STEP, 19.5}, LEFT},
-          {std::nullopt, 1, FRAME, {19.5 - 5 * STEP, 19.5 - STEP}, UP}}},
+         {{UP, 5, FRAME, {19.5 - 5 * STEP, 19.5}, LEFT}, {std::nullopt, 1, FRAME, {19.5 - 5 * STEP, 19.5 - STEP}, UP}}},
         {"her own column counts", {18.5, 19.5}, RIGHT, {{UP, 1, FRAME, {18.5, 19.5 - STEP}, UP}}},
     };
     for (const Scenario& run : runs) play(run);
@@ -214,9 +213,7 @@ TEST(Player, LongStepsTestOnlyTheTileTheyEndIn) {
         {"leaving at the top",
          {5.5, 1.5},
          UP,
-         {{std::nullopt, 1, 0.4, {5.5, -1.3}, UP},
-          {RIGHT, 1, 0.4, {5.5, -4.1}, UP},
-          {DOWN, 1, 0.4, {5.5, -6.9}, UP}}},
+         {{std::nullopt, 1, 0.4, {5.5, -1.3}, UP}, {RIGHT, 1, 0.4, {5.5, -4.1}, UP}, {DOWN, 1, 0.4, {5.5, -6.9}, UP}}},
         // Ending between -1 and 0 is row 0, the border wall.
         {"too short to leave at the top", {5.5, 1.5}, UP, {{std::nullopt, 1, 0.25, {5.5, 1.5}, NONE}}},
     };

@@ -77,10 +77,10 @@ TEST(FillPellets, MembershipOfNamedTiles) {
         bool mega;
     };
     const Case cases[] = {
-        {{2, 2}, false, true},    {{25, 2}, false, true},   {{2, 18}, false, true},  {{25, 18}, false, true},
-        {START_TILE, false, false}, {GHOST_CENTER, false, false}, {{15, 18}, false, false},
-        {{15, 19}, true, false},  {{16, 9}, true, false},   {{16, 10}, true, false}, {{16, 11}, true, false},
-        {{12, 9}, false, false},  {{15, 11}, false, false}, {{0, 0}, false, false},  {{1, 1}, true, false},
+        {{2, 2}, false, true},      {{25, 2}, false, true},       {{2, 18}, false, true},   {{25, 18}, false, true},
+        {START_TILE, false, false}, {GHOST_CENTER, false, false}, {{15, 18}, false, false}, {{15, 19}, true, false},
+        {{16, 9}, true, false},     {{16, 10}, true, false},      {{16, 11}, true, false},  {{12, 9}, false, false},
+        {{15, 11}, false, false},   {{0, 0}, false, false},       {{1, 1}, true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(p.small.contains(c.tile), c.small) << "at (" << c.tile.x << ", " << c.tile.y << ")";
