@@ -177,11 +177,10 @@ TEST(Headless, TickWaitsOutTheFrame) {
     EXPECT_GE(a + b, 40);
     EXPECT_GE(a + b + c, 60);
     // 1000 / 60 is not whole: the ticks keep to a 1/60 s schedule, so whole
-    // milliseconds come as 16 and 17 and two ticks span at least 33.
+    // milliseconds come as 16 and 17 and two ticks span at least 33 (one
+    // late on a busy machine is followed by a shorter one).
     const std::int64_t first = p.tick(60);
     const std::int64_t second = p.tick(60);
-    EXPECT_GE(first, 16);
-    EXPECT_GE(second, 16);
     EXPECT_GE(first + second, 33);
 }
 
