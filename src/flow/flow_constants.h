@@ -8,6 +8,16 @@ constexpr const char* TITLE = "Plumtide — Maze Edition (For Wenlie)";
 // A tick at least this long is a stall, after which the whole frame is drawn again.
 constexpr int STALL_MS = 100;
 
+// The family asked of fontconfig; whatever it offers instead is used.
+constexpr const char* FONT_FAMILY = "verdana";
+// Pixel sizes on a 1080-pixel screen, scaled to others: the status line and
+// credits, the buttons and subtitles, the titles.
+constexpr int FONT_SIZE = 22;
+constexpr int BIG_FONT_SIZE = 40;
+constexpr int HUGE_FONT_SIZE = 64;
+// The music sits under the effects, so a cue is heard over it.
+constexpr double MUSIC_VOLUME = 0.6;
+
 // Points: a small cheesecake, a mega one, and a frightened ghost caught,
 // which is worth the risk of chasing it.
 constexpr int SMALL_CHEESECAKE_POINTS = 10;

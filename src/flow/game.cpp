@@ -52,9 +52,9 @@ Game::Game(std::optional<Size> headless)
     // The screen's pixels: on a scaled desktop more than its size in points.
     WIDTH = screen.width;
     HEIGHT = screen.height;
-    font = Font("verdana", scaled_to_height(22, HEIGHT), false);
-    big = Font("verdana", scaled_to_height(40, HEIGHT), true);
-    huge = Font("verdana", scaled_to_height(64, HEIGHT), true);
+    font = Font(FONT_FAMILY, scaled_to_height(FONT_SIZE, HEIGHT), false);
+    big = Font(FONT_FAMILY, scaled_to_height(BIG_FONT_SIZE, HEIGHT), true);
+    huge = Font(FONT_FAMILY, scaled_to_height(HUGE_FONT_SIZE, HEIGHT), true);
     cols = COLS;
     rows = ROWS;
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
@@ -82,7 +82,7 @@ void Game::load_sounds() {
         s_hit.emplace("damage.wav");
         s_win.emplace("win.wav");
         s_click.emplace("beep.wav");
-        start_music("background.mp3", 0.6);
+        start_music("background.mp3", MUSIC_VOLUME);
     } catch (const std::exception&) {
         for (auto* s : {&s_eat, &s_power, &s_ghost, &s_hit, &s_win, &s_click}) s->reset();
     }

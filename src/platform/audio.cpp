@@ -29,6 +29,15 @@ constexpr std::size_t MAX_EFFECT_BYTES = std::size_t{16} << 20;
 constexpr unsigned long MIN_EFFECT_RATE = 8000;
 constexpr unsigned long MAX_EFFECT_RATE = 192000;
 
+// CD quality in stereo, the rate the effects and the music are made at.
+constexpr int DEVICE_RATE = 44100;
+constexpr int DEVICE_CHANNELS = 2;
+// Samples per mixing pass: 23 ms at 44.1 kHz, short enough that a cue sounds
+// with its frame, long enough not to starve on a busy machine.
+constexpr int DEVICE_CHUNK = 1024;
+// Effects that can sound at once; a seventeenth is dropped.
+constexpr int MIXER_CHANNELS = 16;
+
 // The audio device and the one music stream belong to the process, not to
 // any object of the game. The music is decoded as it plays, from its file's
 // bytes, which must live as long as it does.
@@ -126,12 +135,12 @@ void open_audio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         throw StartupError(std::string("cannot start audio: ") + SDL_GetError());
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(DEVICE_RATE, MIX_DEFAULT_FORMAT, DEVICE_CHANNELS, DEVICE_CHUNK) != 0) {
         const std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw StartupError("cannot open the audio device: " + why);
     }
-    Mix_AllocateChannels(16);
+    Mix_AllocateChannels(MIXER_CHANNELS);
     audio_open = true;
 }
 
