@@ -162,7 +162,7 @@ protected:
     void play_view(Random& rng, bool ghosts_reversed = false, bool heroine_first = false) {
         Canvas& s = game.screen;
         SpriteLayers layers;
-        ::draw_maze(s, game.grid, game.pellets, game.power_pellets, game.layout, rng);
+        render::draw_maze(s, game.grid, game.pellets, game.power_pellets, game.layout, rng);
         if (heroine_first) draw_player(s, game.player, game.layout, layers);
         if (ghosts_reversed) {
             for (auto g = game.ghosts.rbegin(); g != game.ghosts.rend(); ++g) draw_ghost(s, *g, game.layout);
@@ -170,8 +170,8 @@ protected:
             for (const Ghost& g : game.ghosts) draw_ghost(s, g, game.layout);
         }
         if (!heroine_first) draw_player(s, game.player, game.layout, layers);
-        ::draw_hud(s, game.font, game.player.score, game.player.lives,
-                   int(game.pellets.size() + game.power_pellets.size()), game.layout);
+        render::draw_hud(s, game.font, game.player.score, game.player.lives,
+                         int(game.pellets.size() + game.power_pellets.size()), game.layout);
     }
     void buttons(const std::vector<Button>& set, Point mouse) {
         for (const Button& b : set) b.draw(game.screen, mouse);
