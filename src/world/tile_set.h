@@ -24,7 +24,7 @@ public:
 
     // True when the tile is in the set.
     bool contains(Tile t) const { return inside(t) && bits_[index(t)]; }
-    // Adds a tile of the maze; a tile outside it is ignored.
+    // Adds a tile of its grid; a tile outside it is ignored.
     void insert(Tile t) {
         if (inside(t) && !bits_[index(t)]) {
             bits_[index(t)] = true;
