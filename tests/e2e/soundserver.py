@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-from xserver import wait_until
+from xserver import missing_tools, stop, wait_until
 
 START_TIMEOUT = 30  # seconds for the server to make its socket
 RATE = 44100
@@ -88,10 +88,7 @@ class PulseAudio:
     @staticmethod
     def missing():
         """What this machine lacks for a private sound server, or None when it has everything."""
-        if os.geteuid() != 0:
-            return "not root, so no throwaway user can be made to run the sound server"
-        absent = [tool for tool in TOOLS if shutil.which(tool) is None]
-        return f"{', '.join(absent)} not installed" if absent else None
+        return missing_tools(TOOLS, "the sound server")
 
     @property
     def env(self):
@@ -126,13 +123,7 @@ class PulseAudio:
             raise RuntimeError(f"pulseaudio did not start: {self.log()[-300:]}")
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process, grace=10)
 
     def __exit__(self, *exc):
         self.stop()
@@ -159,5 +150,4 @@ class PulseAudio:
             wait_until(lambda: process.poll() is not None or os.path.exists(path), START_TIMEOUT)
             yield Recording(path)
         finally:
-            process.terminate()
-            process.wait(10)
+            stop(process, grace=10)

@@ -21,7 +21,7 @@ import time
 
 from pictures import parse_ppm
 from wlinput import Devices
-from xserver import SHOT_TIMEOUT, wait_until
+from xserver import SHOT_TIMEOUT, missing_tools, screenshot_when, stop, wait_until
 
 START_TIMEOUT = 30  # seconds for sway to make its sockets
 TOOLS = ("sway", "swaymsg", "grim", "useradd", "userdel")
@@ -82,10 +82,7 @@ class Sway:
     @staticmethod
     def missing():
         """What this machine lacks for a headless sway, or None when it has everything."""
-        if os.geteuid() != 0:
-            return "not root, so no throwaway user can be made to run sway"
-        absent = [tool for tool in TOOLS if shutil.which(tool) is None]
-        return f"{', '.join(absent)} not installed" if absent else None
+        return missing_tools(TOOLS, "sway")
 
     @property
     def env(self):
@@ -142,13 +139,7 @@ class Sway:
     def __exit__(self, *exc):
         if self.devices is not None:
             self.devices.close()
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process)
         if self.user is not None:
             self.user.__exit__()
         if self.runtime is not None:
@@ -217,15 +208,7 @@ class Sway:
 
     def screenshot_when(self, predicate, timeout=SHOT_TIMEOUT):
         """Takes screenshots until predicate(shot) holds or timeout seconds pass; returns the last one."""
-        shot = None
-
-        def matches():
-            nonlocal shot
-            shot = self.screenshot()
-            return predicate(shot)
-
-        wait_until(matches, timeout, interval=0.02)
-        return shot
+        return screenshot_when(self.screenshot, predicate, timeout)
 
     def key(self, *names):
         """Presses and releases each key in turn (Return, Escape, Left, p, space)."""

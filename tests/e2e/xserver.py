@@ -24,6 +24,38 @@ def wait_until(predicate, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def stop(process, grace=5):
+    """Ends a process started by a test: asked first, killed after grace seconds."""
+    if process is not None and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def screenshot_when(take, predicate, timeout=SHOT_TIMEOUT):
+    """Calls take() for screenshots until predicate(shot) holds or timeout seconds pass; returns the last one."""
+    shot = None
+
+    def matches():
+        nonlocal shot
+        shot = take()
+        return predicate(shot)
+
+    wait_until(matches, timeout, interval=0.02)
+    return shot
+
+
+def missing_tools(tools, what):
+    """Why this machine cannot run what (as root, with the tools installed); None when it can."""
+    if os.geteuid() != 0:
+        return f"not root, so no throwaway user can be made to run {what}"
+    absent = [tool for tool in tools if shutil.which(tool) is None]
+    return f"{', '.join(absent)} not installed" if absent else None
+
+
 def _free_display(first=91, last=160):
     for n in range(first, last):
         if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
@@ -103,13 +135,7 @@ class Xvfb:
                               stderr=subprocess.DEVNULL).returncode == 0
 
     def _stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process)
         self.process = None
 
     def grab(self):
@@ -124,15 +150,7 @@ class Xvfb:
 
     def screenshot_when(self, predicate, timeout=SHOT_TIMEOUT):
         """Takes screenshots until predicate(shot) holds or timeout seconds pass; returns the last one."""
-        shot = None
-
-        def matches():
-            nonlocal shot
-            shot = self.screenshot()
-            return predicate(shot)
-
-        wait_until(matches, timeout, interval=0.02)
-        return shot
+        return screenshot_when(self.screenshot, predicate, timeout)
 
     def xdotool(self, *args):
         """Runs xdotool with these arguments on this display."""
