@@ -23,15 +23,17 @@ using namespace platform;
 
 namespace {
 
-// The full board of the standard maze on a 1920 × 1080 screen: tile size 43,
-// maze origin (358, 108).
+// The full board of the standard maze on a screen, by default 1920 × 1080:
+// tile size 43, maze origin (358, 108).
 struct Board {
-    Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
+    Layout layout;
     Grid grid = make_maze(COLS, ROWS);
     TileSet pellets;
     TileSet power;
 
-    Board() { fill_pellets(grid, pellets, power); }
+    explicit Board(int width = 1920, int height = 1080) : layout(Layout::fit(width, height, COLS, ROWS)) {
+        fill_pellets(grid, pellets, power);
+    }
 };
 
 bool is_sprinkle_only_color(Rgb c) { return c == palette::WHITE || c == palette::HOT_PINK || c == palette::LILAC; }
@@ -310,10 +312,8 @@ TEST(MazeView, FillingAroundTheSquaresLeavesNoOldPixel) {
     const Size sizes[] = {{1920, 1080}, {1600, 1210}, {640, 480}, {321, 241}, {3840, 2160}};
     for (const Size size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        const Layout layout = Layout::fit(size.width, size.height, COLS, ROWS);
-        const Grid grid = make_maze(COLS, ROWS);
-        TileSet pellets, power;
-        fill_pellets(grid, pellets, power);
+        Board board(size.width, size.height);
+        auto& [layout, grid, pellets, power] = board;
         Screen stale(size.width, size.height, {201, 7, 99});
         Screen plain(size.width, size.height, {0, 0, 0});
         Random a(99), b(99);
@@ -331,10 +331,8 @@ TEST(MazeView, APartWithRolledSprinklesMatchesTheWholeMaze) {
     const Size sizes[] = {{1920, 1080}, {1600, 1210}, {321, 241}};
     for (const Size size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        const Layout layout = Layout::fit(size.width, size.height, COLS, ROWS);
-        const Grid grid = make_maze(COLS, ROWS);
-        TileSet pellets, power;
-        fill_pellets(grid, pellets, power);
+        Board board(size.width, size.height);
+        auto& [layout, grid, pellets, power] = board;
         Screen whole(size.width, size.height);
         Screen parts(size.width, size.height, {201, 7, 99});
         Random a(5), b(5);
@@ -364,10 +362,8 @@ TEST(MazeView, SquaresCopiedFromPicturesMatchTheShapes) {
     const Size sizes[] = {{1920, 1080}, {1600, 1210}, {3840, 2160}, {321, 241}};
     for (const Size size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        const Layout layout = Layout::fit(size.width, size.height, COLS, ROWS);
-        const Grid grid = make_maze(COLS, ROWS);
-        TileSet pellets, power;
-        fill_pellets(grid, pellets, power);
+        Board board(size.width, size.height);
+        auto& [layout, grid, pellets, power] = board;
         pellets.insert({0, 0});  // on a wall
         power.insert({1, 1});    // with a small one
         TilePictures pictures;
