@@ -3,51 +3,95 @@
 
 The build already refuses most such includes (each library sees only the
 include roots of what it links); this check also covers the headers of a
-layer's own tests and the SDL rule, and names every offence at once.
+layer's own tests and the third-party headers, and names every offence at
+once. What each layer links is read from the build (layers.txt, written by
+CMake when it configures), so the arrows exist in one place only.
 
-Usage: tools/check_layers.py [repository root]
+Usage: tools/check_layers.py [build directory, default build] [source root]
 """
 import pathlib
 import re
 import sys
 
-# What each layer may include, besides itself. Every layer may use vocab.
-ALLOWED = {
-    "vocab": set(),
-    "platform": set(),
-    "world": set(),
-    "ghosts": {"world"},
-    "render": {"ghosts", "world", "platform"},
-    "flow": {"render", "ghosts", "world", "platform"},
-}
-LAYERS = set(ALLOWED)
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
+# Third-party headers and the link target that provides each: a source may
+# include one only when its layer links that target.
+THIRD_PARTY = [
+    (re.compile(r"^(SDL2/)?SDL\w*\.h$"), "PkgConfig::SDL2"),
+    (re.compile(r"^fontconfig/"), "PkgConfig::FONTCONFIG"),
+    (re.compile(r"^utf8proc\.h$"), "PkgConfig::UTF8PROC"),
+]
+# The operating system's own headers: in the game, the platform alone talks
+# to the system.
+SYSTEM = re.compile(r"^(unistd|fcntl|poll|signal|errno|dlfcn|time|pthread|windows|io)\.h$|^sys/")
+# The compiler's intrinsics, usable anywhere.
+INTRINSICS = re.compile(r"^\w*intrin\.h$")
+# What only tests and benchmarks use.
+TEST_ONLY = re.compile(r"^(gtest|gmock|benchmark)/")
 
-def offences(root):
+
+def read_links(build):
+    """{layer: set of what it links}, as the build wrote it."""
+    path = pathlib.Path(build) / "layers.txt"
+    if not path.exists():
+        raise SystemExit(f"{path} is missing: configure the build first (cmake -S . -B {build})")
+    links = {}
+    for line in path.read_text(encoding="utf-8").splitlines():
+        if ":" not in line:
+            continue
+        layer, rest = line.split(":", 1)
+        links[layer.strip()] = set(rest.split())
+    return links
+
+
+def offence(header, kind, layer, links, in_src):
+    """Why this include breaks the layering, or None."""
+    layers = set(links)
+    if kind == '"':
+        top = header.split("/")[0]
+        may = {layer, "vocab"} | (links[layer] & layers)
+        if top in layers and top not in may:
+            return f"{layer} may include only {', '.join(sorted(may))}"
+        return None
+    if "." not in header and "/" not in header:
+        return None  # the C++ standard library
+    if INTRINSICS.match(header):
+        return None
+    if SYSTEM.match(header):
+        return "only the platform talks to the system" if in_src and layer != "platform" else None
+    if TEST_ONLY.match(header):
+        return "only tests and benchmarks use the test libraries" if in_src else None
+    for pattern, target in THIRD_PARTY:
+        if pattern.match(header):
+            if target not in links[layer]:
+                return f"{layer} does not link {target}"
+            return None
+    return "a header of unknown origin: say in tools/check_layers.py which library provides it"
+
+
+def offences(root, links):
     found = []
-    for tree in ("src", "tests"):
-        for path in sorted((root / tree).glob("*/**/*")):
+    for tree in ("src", "tests", "bench"):
+        for path in sorted((root / tree).rglob("*")):
             if path.suffix not in (".h", ".cpp"):
                 continue
-            layer = path.relative_to(root / tree).parts[0]
-            if layer not in LAYERS:
+            parts = path.relative_to(root / tree).parts
+            # bench/ sees what the game binary sees; tests/<layer>/ what its layer sees.
+            layer = "flow" if tree == "bench" else parts[0]
+            if layer not in links:
                 continue  # tests/support and the like
-            may = ALLOWED[layer] | {layer, "vocab"}
             for kind, header in INCLUDE.findall(path.read_text(encoding="utf-8")):
-                where = f"{path.relative_to(root)}: {header}"
-                if kind == "<" and header.startswith("SDL") and layer != "platform":
-                    found.append(f"{where}: only the platform includes SDL")
-                    continue
-                top = header.split("/")[0]
-                if kind == '"' and top in LAYERS and top not in may:
-                    found.append(f"{where}: {layer} may include only {', '.join(sorted(may))}")
+                why = offence(header, kind, layer, links, tree == "src")
+                if why:
+                    found.append(f"{path.relative_to(root)}: {header}: {why}")
     return found
 
 
 def main():
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
-    found = offences(root)
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    root = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else pathlib.Path(__file__).resolve().parent.parent)
+    found = offences(root, read_links(build))
     for line in found:
         print(line, file=sys.stderr)
     if found:

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
-python3 tools/check_layers.py
+python3 tools/check_layers.py "$build"
 mapfile -t formatted < <(git ls-files --cached --others --exclude-standard 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.cpp')
 clang-format --dry-run -Werror "${formatted[@]}"
 # One file per process, in parallel; the first warning fails the run.
