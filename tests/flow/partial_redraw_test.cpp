@@ -44,6 +44,17 @@ struct Pair {
     void mouse(Point p) {
         each([&](Game& g) { g.platform.set_mouse(p); });
     }
+    // Takes small cheesecakes off the board, from its far end, until n of
+    // both kinds are left, as eating them would.
+    void leave(int n) {
+        each([&](Game& g) {
+            for (int y = ROWS - 1; y >= 0; --y) {
+                for (int x = COLS - 1; x >= 0 && g.pellets.size() + g.power_pellets.size() > n; --x) {
+                    g.pellets.erase({x, y});
+                }
+            }
+        });
+    }
     void steer(int turn) {
         const Key keys[] = {Key::Left, Key::Up, Key::Right, Key::Down};
         each([&](Game& g) {
@@ -96,17 +107,19 @@ TEST_P(PartialRedraw, FramesMatchTheWholeRedrawThroughEveryScreen) {
     whole.partial_redraw = false;
     Pair pair{partial, whole};
     std::set<std::string> seen;
-    int lives_lost = 0, eaten = 0, partial_frames = 0;
+    int lives_lost = 0, eaten = 0, partial_frames = 0, narrowed = 0;
 
     auto run = [&](int frames, const auto& each_frame) {
         for (int i = 0; i < frames; ++i) {
             each_frame(i);
             const int lives = whole.player.lives, left = whole.pellets.size() + whole.power_pellets.size();
+            const int hud_width = partial.labels.hud.image().width();
             if (!pair.frame(i % 7 == 3 ? 0.033 : 1.0 / 60)) return false;
             seen.insert(name(whole.state));
             if (whole.player.lives < lives) ++lives_lost;
             if (whole.pellets.size() + whole.power_pellets.size() < left) ++eaten;
             if (!partial.dirty.whole()) ++partial_frames;
+            if (!partial.dirty.whole() && partial.labels.hud.image().width() < hud_width) ++narrowed;
         }
         return true;
     };
@@ -141,9 +154,19 @@ TEST_P(PartialRedraw, FramesMatchTheWholeRedrawThroughEveryScreen) {
     });
     ASSERT_TRUE(run(80, [&](int i) { pair.mouse(hover_spot(partial.gameover_buttons, i)); }));
     pair.key(Key::R, "r");
-    ASSERT_TRUE(run(300, play));
+    ASSERT_TRUE(run(300, [&](int i) {
+        play(i);
+        // The status line narrows between two partial frames, from "Pellets
+        // left: 100" to "99" and from "10" to "9": the old line's last digit
+        // must be painted over.
+        if (i == 240) pair.leave(100);
+        if (i == 241) pair.leave(99);
+        if (i == 270) pair.leave(10);
+        if (i == 271) pair.leave(9);
+    }));
 
     EXPECT_EQ(seen.size(), 5u) << "every screen should have been drawn";
+    EXPECT_GE(narrowed, 2) << "the status line should have narrowed in partial frames";
     EXPECT_GT(eaten, 10);
     EXPECT_GT(lives_lost, 0);
     EXPECT_GT(partial_frames, 1000) << "most frames should have been drawn in parts";
