@@ -127,9 +127,23 @@ bool subset(const TileSet& small, const TileSet& large) {
 struct Board {
     TileSet pellets, power_pellets;
     int score = 0;
+    int lives = 0;
+    ScreenState state = ScreenState::Menu;
 };
 
-Board board_of(const Game& g) { return {g.pellets, g.power_pellets, g.player.score}; }
+Board board_of(const Game& g) { return {g.pellets, g.power_pellets, g.player.score, g.player.lives, g.state}; }
+
+// Whether an event went from before's screen to g's by starting a new game:
+// into play from the menu, a game over or a victory, or back to the menu
+// from a game. Resuming from the pause is no new game.
+bool new_game(const Game& g, const Board& before) {
+    const ScreenState from = before.state, to = g.state;
+    if (to == ScreenState::Play)
+        return from == ScreenState::Menu || from == ScreenState::GameOver || from == ScreenState::Victory;
+    if (to == ScreenState::Menu)
+        return from == ScreenState::Pause || from == ScreenState::GameOver || from == ScreenState::Victory;
+    return false;
+}
 
 // What holds after every step, whatever came before; empty when all holds.
 // The members are counted only when a set changed since the last count,
@@ -159,9 +173,10 @@ std::string broken_always(const Game& g, Board& counted) {
     return {};
 }
 
-// Events may refill the board (a reset restores the snapshot, a restart the
-// full board) and zero the score, but never eat.
-std::string broken_by_events(const Game& g, const Board& before, const Board& full) {
+// One event may refill the board (a reset restores the snapshot, a restart
+// the full board) and zero the score, but never eat; and only a new game
+// zeroes the score and gives back every life.
+std::string broken_by_event(const Game& g, const Board& before, const Board& full) {
     const bool same = g.pellets == before.pellets && g.power_pellets == before.power_pellets;
     const bool fresh = g.pellets == full.pellets && g.power_pellets == full.power_pellets;
     const bool restored = g.initial_pellets && g.initial_power_pellets && g.pellets == *g.initial_pellets &&
@@ -170,6 +185,20 @@ std::string broken_by_events(const Game& g, const Board& before, const Board& fu
     if (g.player.score != before.score && g.player.score != 0) {
         return "the events changed the score from " + std::to_string(before.score) + " to " +
                std::to_string(g.player.score);
+    }
+    const std::string road = std::string(name(before.state)) + " to " + name(g.state);
+    if (new_game(g, before)) {
+        if (g.player.score != 0 || g.player.lives != LIVES) {
+            return "a new game from " + road + " left score " + std::to_string(g.player.score) + " and lives " +
+                   std::to_string(g.player.lives);
+        }
+        return {};
+    }
+    if (!same) return "the board changed from " + road + ", which is no new game";
+    if (g.player.score != before.score || g.player.lives != before.lives) {
+        return "score " + std::to_string(before.score) + " and lives " + std::to_string(before.lives) + " became " +
+               std::to_string(g.player.score) + " and " + std::to_string(g.player.lives) + " from " + road +
+               ", which is no new game";
     }
     return {};
 }
@@ -237,9 +266,13 @@ TEST(Soak, RandomInputKeepsEveryPromise) {
         }
         if (input.chance(0.1)) game.platform.set_mouse({input.real(-50, 700), input.real(-50, 530)});
 
-        const Board before_events = board_of(game);
-        game.handle_events();
-        if (std::string e = broken_by_events(game, before_events, full); !e.empty()) return fail(e);
+        // The events one at a time, as handle_events takes them, so that
+        // each is checked on its own.
+        for (const Event& event : game.platform.events()) {
+            const Board before_event = board_of(game);
+            game.handle_event(event);
+            if (std::string e = broken_by_event(game, before_event, full); !e.empty()) return fail(e);
+        }
         if (game.state == ScreenState::Play) game.poll_held_keys();
 
         const Board before_update = board_of(game);
