@@ -132,7 +132,7 @@ Platform::Platform() {
     }
     desktop_ = {mode.w, mode.h};
     started_ = true;
-    last_tick_ = SDL_GetPerformanceCounter();
+    last_tick_ = clock_->now();
 }
 
 Platform::Platform(Size headless) : headless_(std::in_place), desktop_(headless) {
@@ -145,7 +145,7 @@ Platform::Platform(Size headless) : headless_(std::in_place), desktop_(headless)
         throw StartupError("cannot start font rendering: " + why);
     }
     started_ = true;
-    last_tick_ = SDL_GetPerformanceCounter();
+    last_tick_ = clock_->now();
 }
 
 Platform::~Platform() { shut_down(); }
@@ -383,23 +383,49 @@ Point Platform::mouse() const {
     return to_pixels(x, y);
 }
 
-std::int64_t Platform::tick(int fps) {
-    if (!schedule_ || schedule_->fps() != fps) schedule_.emplace(fps, SDL_GetPerformanceFrequency(), last_tick_);
-    const std::uint64_t rate = SDL_GetPerformanceFrequency();
-    const std::uint64_t due = schedule_->due();
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    // Sleep through most of the wait, then yield until the moment itself: a
-    // sleep may overshoot by a fraction of a millisecond.
-    constexpr std::uint64_t SPIN_US = 250;
-    while (now < due) {
-        const std::uint64_t left_us = (due - now) * 1000000 / rate;
-        if (left_us > SPIN_US) {
-            std::this_thread::sleep_for(std::chrono::microseconds(left_us - SPIN_US));
-        } else {
-            std::this_thread::yield();
+namespace {
+
+class PerformanceClock final : public TickClock {
+public:
+    std::uint64_t rate() const override { return SDL_GetPerformanceFrequency(); }
+    std::uint64_t now() override { return SDL_GetPerformanceCounter(); }
+    std::uint64_t wait_until(std::uint64_t due) override {
+        const std::uint64_t rate = SDL_GetPerformanceFrequency();
+        std::uint64_t now = SDL_GetPerformanceCounter();
+        // Sleep through most of the wait, then yield until the moment itself: a
+        // sleep may overshoot by a fraction of a millisecond.
+        constexpr std::uint64_t SPIN_US = 250;
+        while (now < due) {
+            const std::uint64_t left_us = (due - now) * 1000000 / rate;
+            if (left_us > SPIN_US) {
+                std::this_thread::sleep_for(std::chrono::microseconds(left_us - SPIN_US));
+            } else {
+                std::this_thread::yield();
+            }
+            now = SDL_GetPerformanceCounter();
         }
-        now = SDL_GetPerformanceCounter();
+        return now;
     }
+};
+
+}  // namespace
+
+TickClock& performance_clock() {
+    static PerformanceClock clock;
+    return clock;
+}
+
+void Platform::set_clock(TickClock& clock) {
+    clock_ = &clock;
+    schedule_.reset();
+    last_tick_ = clock.now();
+}
+
+std::int64_t Platform::tick(int fps) {
+    // One schedule for the whole run, so that a late tick is made up by the
+    // next ones instead of pushing every later tick back.
+    if (!schedule_ || schedule_->fps() != fps) schedule_.emplace(fps, clock_->rate(), last_tick_);
+    const std::uint64_t now = clock_->wait_until(schedule_->due());
     last_tick_ = now;
     return schedule_->tick(now);
 }

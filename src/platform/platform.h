@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/image.h"
 #include "platform/sdl_ptr.h"
+#include "platform/tick_clock.h"
 
 namespace platform {
 
@@ -105,6 +106,9 @@ public:
     void set_mouse(Point p) {
         if (headless_) headless_->set_mouse(p);
     }
+    // Ticks on this clock from now on, which must outlive the platform (or
+    // the next set_clock); the schedule starts again from its reading.
+    void set_clock(TickClock& clock);
 
 private:
     SDL_Surface* open_direct();
@@ -119,7 +123,8 @@ private:
     // window they belong to.
     SdlPtr<SDL_Window> window_;
     std::array<bool, KEY_COUNT> held_{};
-    std::uint64_t last_tick_ = 0;  // performance counter at the previous tick
+    TickClock* clock_ = &performance_clock();
+    std::uint64_t last_tick_ = 0;  // clock_ at the previous tick
     std::optional<FrameSchedule> schedule_;
     std::string caption_;
     SdlPtr<SDL_Renderer> renderer_;  // only where the window's own framebuffer is missing or unusable
