@@ -223,8 +223,9 @@ class Game:
         self._out = open(os.path.join(self.dir, "stdout.txt"), "wb")
         self._err = open(os.path.join(self.dir, "stderr.txt"), "wb")
         if self.user is not None:
+            binary = self._readable_copy(env)
             self.user.give(self.dir)
-            self.process = self.user.popen([self.binary], env, cwd=self.dir, stdin=subprocess.DEVNULL,
+            self.process = self.user.popen([binary], env, cwd=self.dir, stdin=subprocess.DEVNULL,
                                            stdout=self._out, stderr=self._err)
         else:
             command = [self.binary]
@@ -243,9 +244,21 @@ class Game:
         account = pwd.getpwnam(self.run_as)
         os.chown(self.dir, account.pw_uid, account.pw_gid)
         os.chmod(self.dir, 0o755)
+        binary = self._readable_copy(env)
+        env["HOME"] = self.dir
+        env["XDG_CACHE_HOME"] = os.path.join(self.dir, ".cache")
+        return ["setpriv", f"--reuid={account.pw_uid}", f"--regid={account.pw_gid}", "--clear-groups", "--",
+                binary]
+
+    def _readable_copy(self, env):
+        """Copies the binary into the game's directory and returns the copy's path, for a user who cannot reach it.
+
+        The checkout may sit in a folder only its owner may enter (a home
+        folder of mode 0700). A suppression file named for the sanitizers
+        is copied too, and env changed to name the copy.
+        """
         binary = os.path.join(self.dir, ".plumtide")
         shutil.copy(self.binary, binary)
-        # A suppression file named for the sanitizers must be readable too.
         options = env.get("LSAN_OPTIONS", "").split(":")
         for i, option in enumerate(options):
             if option.startswith("suppressions="):
@@ -254,10 +267,7 @@ class Game:
                 options[i] = "suppressions=" + copy
         if env.get("LSAN_OPTIONS"):
             env["LSAN_OPTIONS"] = ":".join(options)
-        env["HOME"] = self.dir
-        env["XDG_CACHE_HOME"] = os.path.join(self.dir, ".cache")
-        return ["setpriv", f"--reuid={account.pw_uid}", f"--regid={account.pw_gid}", "--clear-groups", "--",
-                binary]
+        return binary
 
     def _reap(self, block=False):
         """True once the game has ended; reaps it through wait4 to learn its peak memory."""
