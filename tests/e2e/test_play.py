@@ -1,8 +1,19 @@
 """A game played from the keyboard: the heroine walks left from the start until
-the wall stops her, P dims the board and brings it back, the typed phrase
-wins at once with confetti, and R plays again on a full board."""
+a wall stops her, P dims the board and brings it back, Up eats a cheesecake,
+the typed phrase wins at once with confetti, and R plays again on a full
+board.
+
+Nothing here depends on how long a frame takes: a step is as long as its
+frame, and one long enough (a seventh of a second) carries her past the
+wall of (12, 18), as the rules let it. So she may stop against a wall
+further left, having eaten on the way, and the checks say which. The
+1280 × 1024 run stops the game for a moment as she starts, to make such a
+frame.
+"""
 
 import math
+import os
+import signal
 import time
 
 import harness as h
@@ -18,6 +29,12 @@ STILL = (h.WALL, h.FLOOR, h.BG)
 PAUSE_ALPHA = 150
 HOLD_LEFT = 2.5  # seconds: she reaches the wall in 0.2 s and stays against it
 HOLD_UP = 0.6
+# Row 18 west of the start: the tiles with a wall on their left, where
+# Left held leaves her standing (13 unless a long frame carried her past
+# (12, 18)), and the ones with a small cheesecake she eats on the way.
+STOPS = (13, 9, 5, 1)
+ROW_18_CHEESECAKES = (1, 3, 5, 6, 7, 9, 10, 11)
+STALL = 0.4  # seconds the 1280 × 1024 run stops the game for: a first step of 2.8 tiles
 # Victory screenshots searched for confetti, and the confetti pixels over
 # still background that one of them must show: one whole piece is 6 × 8.
 CONFETTI_SHOTS = 4
@@ -140,15 +157,15 @@ def frames_apart(a, b, layout):
     return any(region_bytes(a, *box) != region_bytes(b, *box) for box in mega_tiles(layout))
 
 
-def standing_still(x, layout, near, r):
-    """Screenshots until two of different frames show her head at the same place.
+def standing_still(x, layout, locate):
+    """Screenshots until two of different frames show her head at the same place, found by locate(shot).
 
     Returns (the later shot, her center in the earlier, her center in the
     later); the centers differ, or the later is None, if that never happens
     within the timeout.
     """
     last = {"shot": x.screenshot()}
-    last["head"] = find_head(last["shot"], *near, r)
+    last["head"] = locate(last["shot"])
     pair = None
 
     def agree():
@@ -156,7 +173,7 @@ def standing_still(x, layout, near, r):
         shot = x.screenshot()
         if not frames_apart(last["shot"], shot, layout):
             return False
-        head = find_head(shot, *near, r)
+        head = locate(shot)
         pair = (shot, last["head"], head)
         last["shot"], last["head"] = shot, head
         return head is not None and pair[1] == head
@@ -165,13 +182,44 @@ def standing_still(x, layout, near, r):
     return pair or (last["shot"], last["head"], None)
 
 
-def walk_left_to_the_wall(x, layout, name, first):
-    """Holds Left from the start of play (frame first); checks where she stands; returns (shot, her center)."""
+def cherry_of(layout, tx, ty):
+    """The pixel of a small cheesecake's cherry on tile (tx, ty)."""
+    cx, cy = layout.center(tx, ty)
+    return cx, cy - 3
+
+
+def eaten(shot, first, layout, tiles):
+    """The tiles among these whose cheesecake first shows and shot no longer does."""
+    return [t for t in tiles
+            if first.pixel(*cherry_of(layout, *t)) == h.RED and shot.pixel(*cherry_of(layout, *t)) != h.RED]
+
+
+def head_in_row_18(shot, layout, r):
+    """Her center where she can stand in row 18 west of the start, or None."""
+    for tx in STOPS:
+        found = find_head(shot, *tile_to_pix(layout, tx + 0.5, 18.5), r)
+        if found is not None:
+            return found
+    return None
+
+
+def walk_left_to_the_wall(x, game, layout, name, first, stall=False):
+    """Holds Left from the start of play (frame first); checks where she stands.
+
+    stall stops the game for STALL seconds as the key goes down, so that
+    the frame that sees it is long. Returns (shot, the column of her tile,
+    or None).
+    """
     r = int(layout.tile_size * 0.42)
     start = tile_to_pix(layout, 14.5, 18.5)
+    if stall:
+        os.kill(game.process.pid, signal.SIGSTOP)
     began = time.monotonic()
     x.keydown("Left")
     try:
+        if stall:
+            time.sleep(STALL)
+            os.kill(game.process.pid, signal.SIGCONT)
         # Once she has moved the game has seen the key held; she goes on
         # to the wall after it is released, for the wanted direction stays.
         x.screenshot_when(lambda s: s.pixel(*start) != h.LILAC)
@@ -179,18 +227,26 @@ def walk_left_to_the_wall(x, layout, name, first):
     finally:
         x.keyup("Left")
 
-    # The wall is at x = 13. A step that would end in it is taken back, so
-    # she stands within one step of it; a step is as long as its frame took,
-    # and a busy machine can make one frame long, so anywhere in tile 13.
-    row = tile_to_pix(layout, 13.5, 18.5)
-    lo, hi = layout.origin(13, 18)[0], layout.origin(14, 18)[0] - 1
-    shot, before, found = standing_still(x, layout, row, r)
-    if not checks.check(found is not None, f"{name}: her head shows near {row}", f"head radius {r}"):
+    # A step that would end in a wall is taken back, so she stands within
+    # one step of a wall on her left; a step is as long as its frame took,
+    # so anywhere in that tile. A turn into a wall is refused only within
+    # 0.6 tile of it, so she stands still only in a tile with a wall on its
+    # left: (13, 18), or, after a long frame took her past (12, 18), one
+    # further west.
+    shot, before, found = standing_still(x, layout, lambda s: head_in_row_18(s, layout, r))
+    if not checks.check(found is not None, f"{name}: her head shows in row 18 west of the start",
+                        f"head radius {r}; searched around tiles {STOPS}"):
         return shot, None
     px, py = found
-    checks.check(lo <= px <= hi and py == row[1],
-                 f"{name}: Left held from the start stops her against the wall of (12, 18)",
-                 f"center ({px}, {py}); columns {lo}..{hi} are x 13.0 to 14.0, row {row[1]} is y 18.5")
+    tx = (px - layout.offset_x) // layout.tile_size
+    row = tile_to_pix(layout, tx + 0.5, 18.5)
+    lo, hi = layout.origin(tx, 18)[0], layout.origin(tx + 1, 18)[0] - 1
+    passed = eaten(shot, first, layout, [(t, 18) for t in ROW_18_CHEESECAKES])
+    checks.check(tx in STOPS and lo <= px <= hi and py == row[1],
+                 f"{name}: Left held from the start stops her against a wall of row 18",
+                 f"center ({px}, {py}) in tile ({tx}, 18); columns {lo}..{hi} are x {tx}.0 to {tx + 1}.0, "
+                 f"row {row[1]} is y 18.5; " + (f"a long frame took her past (12, 18): {passed} eaten"
+                                                if passed or tx != 13 else "against the wall of (12, 18)"))
     checks.check(before == found, f"{name}: she stands still there",
                  f"center {before}, then {found} in a later frame")
     samples = head_samples(r)
@@ -204,9 +260,15 @@ def walk_left_to_the_wall(x, layout, name, first):
     right = layout.origin(15, 18)[0]
     checks.equal(shot.count(h.LILAC, left, py - r, right - left, 2 * r + 1), 0,
                  f"{name}: no head left on the start tile, columns {left}..{right - 1}")
-    checks.check(hud_text(shot, layout) == hud_text(first, layout),
-                 f"{name}: the status line is unchanged (no life lost, nothing eaten)", shots=(shot, first))
-    return shot, found
+    if passed:
+        # She ate on the way (and may have lost a life to a ghost in the
+        # corridors and walked back to the wall of (12, 18)).
+        checks.check(hud_text(shot, layout) != hud_text(first, layout),
+                     f"{name}: the status line shows what she ate past the wall", shots=(shot, first))
+    else:
+        checks.check(hud_text(shot, layout) == hud_text(first, layout),
+                     f"{name}: the status line is unchanged (no life lost, nothing eaten)", shots=(shot, first))
+    return shot, tx
 
 
 def dimmed(color, alpha):
@@ -309,15 +371,17 @@ def stands_still(x, layout, timeout=h.SHOT_TIMEOUT):
     return h.wait_until(still, timeout, interval=0.02)
 
 
-def cheat_then_play_again(x, game, layout, width, height, first_play):
+def cheat_then_play_again(x, game, layout, width, height, first_play, column):
     cx = width // 2
     headline = (cx - 400, height // 3 - 40, 800, 80)
     hud = hud_text(first_play, layout)
-    # Up from where she stands eats the cheesecake of (13, 17) before the cheat.
-    cherry = (layout.center(13, 17)[0], layout.center(13, 17)[1] - 3)
+    # Up from where she stands eats a cheesecake of her column before the
+    # cheat: that of (13, 17) but after a long step, which can carry her
+    # over row 17 and its wall.
+    above = [(column, ty) for ty in range(17, 0, -1)]
 
     def has_eaten(shot):
-        return hud_text(shot, layout) != hud and shot.pixel(*cherry) != h.RED
+        return hud_text(shot, layout) != hud and eaten(shot, first_play, layout, above)
 
     began = time.monotonic()
     x.keydown("Up")
@@ -326,8 +390,10 @@ def cheat_then_play_again(x, game, layout, width, height, first_play):
         time.sleep(max(0.0, HOLD_UP - (time.monotonic() - began)))
     finally:
         x.keyup("Up")
-    checks.check(playing.pixel(*cherry) != h.RED, "Up eats the cheesecake of (13, 17)",
-                 f"cherry pixel {cherry} is {playing.pixel(*cherry)}")
+    ate = eaten(playing, first_play, layout, above)
+    checks.check(ate, f"Up eats a cheesecake of column {column}",
+                 f"eaten {ate}; (13, 17) unless a long frame took her elsewhere")
+    cherries = [cherry_of(layout, *t) for t in ate]
     checks.check(hud_text(playing, layout) != hud,
                  "the status line changes once she has eaten", shots=(playing, first_play))
     yellow_before = playing.count(h.YELLOW, *headline)
@@ -374,15 +440,17 @@ def cheat_then_play_again(x, game, layout, width, height, first_play):
 
     def reset(shot):
         return (shot.count(h.YELLOW, *headline) < yellow_before + 200 and shot.pixel(*small) == h.PINK
-                and shot.pixel(small[0], small[1] - 3) == h.RED and shot.pixel(*cherry) == h.RED
-                and hud_text(shot, layout) == hud and shot.pixel(*start) == h.LILAC)
+                and shot.pixel(small[0], small[1] - 3) == h.RED
+                and all(shot.pixel(*c) == h.RED for c in cherries) and hud_text(shot, layout) == hud
+                and shot.pixel(*start) == h.LILAC)
 
     # Play goes on at once: the first frame with all of it in place.
     again = x.screenshot_when(reset)
     checks.check(again.count(h.YELLOW, *headline) < yellow_before + 200, "R takes the victory texts away")
     checks.color(again, *small, h.PINK, "R: the small cheesecake of (1, 1) is drawn, icing")
     checks.color(again, small[0], small[1] - 3, h.RED, "R: the small cheesecake of (1, 1) is drawn, cherry")
-    checks.color(again, *cherry, h.RED, "R: the eaten cheesecake of (13, 17) is back")
+    for tile, c in zip(ate, cherries):
+        checks.color(again, *c, h.RED, f"R: the eaten cheesecake of {tile} is back")
     checks.check(hud_text(again, layout) == hud,
                  "R: the status line reads as at the first start (score, lives, full board)", shots=(again, first_play))
     checks.color(again, *start, h.LILAC, "R: she is back on the start tile")
@@ -390,7 +458,7 @@ def cheat_then_play_again(x, game, layout, width, height, first_play):
     checks.equal(game.wait(), 0, "Escape quits with status 0")
 
 
-def play_at(width, height, full):
+def play_at(width, height, full, stall=False):
     name = f"{width}x{height}"
     layout = h.Layout(width, height)
     began = time.monotonic()
@@ -400,10 +468,10 @@ def play_at(width, height, full):
         x.mousemove(5, 5)
         x.key("Return")
         first = wait_for_play(x, layout)
-        shot, center = walk_left_to_the_wall(x, layout, name, first)
-        if full and center is not None:
+        shot, column = walk_left_to_the_wall(x, game, layout, name, first, stall)
+        if full and column is not None:
             pause_and_resume(x, layout, width, height, shot)
-            cheat_then_play_again(x, game, layout, width, height, first)
+            cheat_then_play_again(x, game, layout, width, height, first, column)
         else:
             x.key("Escape")
             checks.equal(game.wait(), 0, f"{name}: Escape quits with status 0")
@@ -411,5 +479,5 @@ def play_at(width, height, full):
 
 
 play_at(1920, 1080, full=True)
-play_at(1280, 1024, full=False)
+play_at(1280, 1024, full=False, stall=True)
 checks.done()
