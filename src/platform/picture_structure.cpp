@@ -146,9 +146,13 @@ public:
     const char* why() const { return why_; }
 
 private:
+    static constexpr int FAST_BITS = 9;
     struct Huffman {
         std::array<short, 16> count{};    // codes of each length
         std::array<short, 288> symbol{};  // symbols in code order
+        // By the next FAST_BITS bits: symbol << 4 | code length, for the codes
+        // no longer than that; 0 for the rest.
+        std::array<std::uint16_t, 1 << FAST_BITS> fast{};
     };
 
     const std::vector<unsigned char>& bytes_;
@@ -191,14 +195,20 @@ private:
         return bytes_[pos_++];
     }
 
-    // The next n (at most 16) bits, first bit lowest; false past the end.
-    bool bits(int n, unsigned& value) {
+    // At least n (at most 24) bits held; false when the stream ends first.
+    bool fill(int n) {
         while (held_ < n) {
             const int c = byte();
             if (c < 0) return false;
             buffer_ |= static_cast<std::uint32_t>(c) << held_;
             held_ += 8;
         }
+        return true;
+    }
+
+    // The next n (at most 16) bits, first bit lowest; false past the end.
+    bool bits(int n, unsigned& value) {
+        if (!fill(n)) return false;
         value = buffer_ & ((1u << n) - 1);
         buffer_ >>= n;
         held_ -= n;
@@ -221,11 +231,35 @@ private:
         for (int s = 0; s < n; ++s) {
             if (lengths[s] != 0) h.symbol[offset[lengths[s]]++] = static_cast<short>(s);
         }
+        // Canonical codes, each entered under its bits as the stream holds
+        // them (first bit lowest), for every value of the bits after it.
+        h.fast.fill(0);
+        std::array<unsigned, 16> next{};
+        for (int len = 2; len < 16; ++len) next[len] = (next[len - 1] + h.count[len - 1]) << 1;
+        for (int s = 0; s < n; ++s) {
+            const int len = lengths[s];
+            if (len == 0) continue;
+            const unsigned code = next[len]++;
+            if (len > FAST_BITS) continue;
+            unsigned reversed = 0;
+            for (int k = 0; k < len; ++k) reversed |= ((code >> k) & 1) << (len - 1 - k);
+            for (unsigned k = reversed; k < h.fast.size(); k += 1u << len) {
+                h.fast[k] = static_cast<std::uint16_t>(s << 4 | len);
+            }
+        }
         return left;
     }
 
     // The next symbol of the code: -1 past the end, -2 for a code it lacks.
     int decode(const Huffman& h) {
+        if (fill(FAST_BITS)) {
+            const std::uint16_t entry = h.fast[buffer_ & ((1u << FAST_BITS) - 1)];
+            if (entry != 0) {
+                buffer_ >>= entry & 15;
+                held_ -= entry & 15;
+                return entry >> 4;
+            }
+        }
         int code = 0, first = 0, index = 0;
         for (int len = 1; len < 16; ++len) {
             unsigned bit = 0;
@@ -241,12 +275,18 @@ private:
     }
 
     bool stored() {
-        buffer_ = 0;
-        held_ = 0;
+        // To the byte boundary; whole bytes already held are the block's.
+        buffer_ >>= held_ % 8;
+        held_ -= held_ % 8;
         unsigned len = 0, nlen = 0;
         if (!bits(16, len) || !bits(16, nlen)) return cut_short_flag();
         if (len != (~nlen & 0xFFFFu)) return damaged("a stored block of two lengths");
-        for (unsigned left = len; left > 0;) {
+        unsigned left = len;
+        for (; left > 0 && held_ >= 8; --left) {
+            buffer_ >>= 8;
+            held_ -= 8;
+        }
+        while (left > 0) {
             if (pos_ == end_ && byte() >= 0) --pos_;  // step into the next chunk
             if (pos_ == end_) return cut_short_flag();
             const std::size_t n = std::min<std::size_t>(left, end_ - pos_);
@@ -412,6 +452,7 @@ std::optional<std::string> png_damage(const std::vector<unsigned char>& b) {
     std::vector<Span> idat;
     bool after_idat = false;
     std::size_t i = 8;
+    if (b.size() < i) return "damaged PNG: cut short inside its signature";
     for (bool first = true;; first = false) {
         if (i == b.size()) return "damaged PNG: cut short before its IEND chunk";
         if (b.size() - i < 8) return "damaged PNG: cut short inside a chunk";
