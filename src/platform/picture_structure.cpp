@@ -38,6 +38,59 @@ std::size_t end_of_entropy_data(const std::vector<unsigned char>& b, std::size_t
     }
 }
 
+// What a frame header says of the components, to count the blocks of a scan.
+struct JpegFrame {
+    unsigned long width = 0, height = 0;
+    unsigned h_max = 1, v_max = 1;
+    struct Component {
+        unsigned id, h, v;
+    };
+    std::vector<Component> components;
+};
+
+unsigned long long ceil_div(unsigned long long a, unsigned long long b) { return (a + b - 1) / b; }
+
+// The frame header whose segment (from its length) starts at i; nothing when
+// it is malformed.
+std::optional<JpegFrame> read_frame(const std::vector<unsigned char>& b, std::size_t i, unsigned length) {
+    if (length < 8) return std::nullopt;
+    JpegFrame f;
+    f.height = be16(b, i + 3);
+    f.width = be16(b, i + 5);
+    const unsigned n = b[i + 7];
+    if (n == 0 || length != 8 + 3 * n) return std::nullopt;
+    for (unsigned k = 0; k < n; ++k) {
+        const std::size_t c = i + 8 + 3 * k;
+        const unsigned h = b[c + 1] >> 4, v = b[c + 1] & 15;
+        if (h < 1 || h > 4 || v < 1 || v > 4) return std::nullopt;
+        f.components.push_back({b[c], h, v});
+        f.h_max = std::max(f.h_max, h);
+        f.v_max = std::max(f.v_max, v);
+    }
+    return f;
+}
+
+// The blocks the decoder passes over in the scan whose header (from its
+// length) starts at i: a component's own blocks when it is alone in the
+// scan, else every block of every MCU. Nothing when the header is malformed.
+std::optional<unsigned long long> scan_blocks(const JpegFrame& f, const std::vector<unsigned char>& b, std::size_t i,
+                                              unsigned length) {
+    if (length < 3) return std::nullopt;
+    const unsigned n = b[i + 2];
+    if (n < 1 || n > 4 || length != 6 + 2 * n) return std::nullopt;
+    unsigned long long per_mcu = 0, alone = 0;
+    for (unsigned k = 0; k < n; ++k) {
+        const unsigned id = b[i + 3 + 2 * k];
+        const auto c = std::find_if(f.components.begin(), f.components.end(),
+                                    [id](const JpegFrame::Component& x) { return x.id == id; });
+        if (c == f.components.end()) return std::nullopt;
+        per_mcu += c->h * c->v;
+        alone = ceil_div(ceil_div(f.width * c->h, f.h_max), 8) * ceil_div(ceil_div(f.height * c->v, f.v_max), 8);
+    }
+    if (n == 1) return alone;
+    return ceil_div(f.width, 8ULL * f.h_max) * ceil_div(f.height, 8ULL * f.v_max) * per_mcu;
+}
+
 constexpr std::array<std::uint32_t, 256> crc_table() {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t n = 0; n < 256; ++n) {
@@ -417,7 +470,8 @@ std::optional<std::string> jpeg_damage(const std::vector<unsigned char>& b) {
     const std::string cut_short = "damaged JPEG: cut short before its end marker";
     std::size_t i = 2;
     long long scans = 0;
-    bool frame = false;
+    unsigned long long blocks = 0;
+    std::optional<JpegFrame> frame;
     for (;;) {
         if (i >= b.size()) return cut_short;
         if (b[i] != 0xFF) return "damaged JPEG: other bytes where a marker belongs, at byte " + std::to_string(i);
@@ -430,18 +484,30 @@ std::optional<std::string> jpeg_damage(const std::vector<unsigned char>& b) {
         if (i + 2 > b.size() || i + be16(b, i) > b.size()) return "damaged JPEG: cut short inside a marker segment";
         const unsigned length = be16(b, i);
         if (length < 2) return "damaged JPEG: a marker segment of length " + std::to_string(length);
-        frame = frame || frame_header(marker);
-        i += length;
+        if (frame_header(marker)) {
+            if (frame) return "damaged JPEG: a second frame header";
+            frame = read_frame(b, i, length);
+            if (!frame) return std::string("damaged JPEG: its frame header is malformed");
+        }
         if (marker == 0xDA) {
             if (!frame) return "not a JPEG or PNG picture: a scan before any frame header";
+            const std::optional<unsigned long long> scanned = scan_blocks(*frame, b, i, length);
+            if (!scanned) return std::string("damaged JPEG: a scan header is malformed");
             ++scans;
-            i = end_of_entropy_data(b, i);
+            blocks += *scanned;
+            i = end_of_entropy_data(b, i + length);
+        } else {
+            i += length;
         }
     }
     if (scans == 0) return "damaged JPEG: it has no scan";
     if (scans > MAX_JPEG_SCANS) {
         return "a JPEG of " + std::to_string(scans) + " scans, more than the " + std::to_string(MAX_JPEG_SCANS) +
                " a picture may have";
+    }
+    if (blocks > MAX_JPEG_SCANNED_BLOCKS) {
+        return "a JPEG whose " + std::to_string(scans) + " scans pass over " + std::to_string(blocks) +
+               " blocks, more than the " + std::to_string(MAX_JPEG_SCANNED_BLOCKS) + " a picture may take";
     }
     return std::nullopt;
 }

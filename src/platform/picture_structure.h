@@ -12,13 +12,21 @@ namespace platform {
 // one scan per coefficient and component stays well below this.
 constexpr long long MAX_JPEG_SCANS = 500;
 
+// The most blocks a JPEG's scans may pass over in all, a block counted once
+// for each scan that holds it: 32 passes over a 4096 × 4096 picture of three
+// full components, where a progressive encoder makes about five. It bounds
+// the decoding time as the file size cannot, since a scan of a bit a block
+// is small beside the picture it covers: at the bound, about 1.2 s here.
+constexpr unsigned long long MAX_JPEG_SCANNED_BLOCKS = 32ULL * 3 * (4096 / 8) * (4096 / 8);
+
 // What a PNG's compressed pixels may inflate to beyond the rows its header
 // implies: decoders read the stream to its end, so this bounds their work.
 constexpr unsigned long long PNG_EXTRA_INFLATED_BYTES = 1ULL << 20;
 
 // What is wrong with a JPEG (bytes starting with its SOI marker) as read from
-// its markers alone: cut short, a marker missing or misplaced, no scan, or
-// more scans than MAX_JPEG_SCANS. Nothing when its structure is sound.
+// its markers alone: cut short, a marker missing, misplaced or malformed, no
+// scan, more scans than MAX_JPEG_SCANS, or scans passing over more blocks
+// than MAX_JPEG_SCANNED_BLOCKS. Nothing when its structure is sound.
 std::optional<std::string> jpeg_damage(const std::vector<unsigned char>& bytes);
 
 // What is wrong with a PNG (bytes starting with its signature): cut short, a
