@@ -190,6 +190,20 @@ def write_png_bomb(path, width, height, size):
         f.write(png_chunk(b"IEND", b""))
 
 
+def write_dc_scans(path, scans):
+    """Writes a 4096 x 4096 progressive color JPEG whose every scan is a first DC scan of all
+    three components, a bit a block: each costs the decoder a pass over all 786,432 blocks."""
+    quant = segment(0xDB, bytes([0]) + bytes([1] * 64))
+    frame = segment(0xC2, struct.pack(">BHHB", 8, 4096, 4096, 3) + bytes([1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0]))
+    dc = segment(0xC4, bytes([0x00, 1] + [0] * 15 + [0]))
+    scan = segment(0xDA, bytes([3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 0, 0])) + bytes(3 * 4096 * 4096 // 64 // 8)
+    with open(path, "wb") as f:
+        f.write(b"\xFF\xD8" + quant + frame + dc)
+        for _ in range(scans):
+            f.write(scan)
+        f.write(b"\xFF\xD9")
+
+
 def scan_header_end(jpeg):
     """Where the first scan's entropy data begins: just after its SOS segment."""
     i = 2
@@ -293,6 +307,7 @@ def copy_of(name):
 # the shipped background); "silent" runs without a sound.
 SCANS_20000 = made_once("scans20000", lambda p: writes(progressive_jpeg(4096, 4096, 20000))(p))  # 0.8 MB
 SCANS_100000 = made_once("scans100000", lambda p: writes(progressive_jpeg(4096, 4096, 100000))(p))  # 3.9 MB
+DC_SCANS = made_once("dcscans", lambda p: write_dc_scans(p, 500))  # 47 MB
 # Both inflate to 60 GiB; the larger header lets the 60 MB pass as what its pixels could need.
 BOMB = made_once("bomb16", lambda p: write_png_bomb(p, 16, 16, 60 << 20))
 WIDE_BOMB = made_once("bomb4096", lambda p: write_png_bomb(p, 4096, 4096, 60 << 20))
@@ -311,6 +326,7 @@ for picture in ("ico.jpg", "bg.jpg"):
         (picture, "a progressive JPEG of 3 scans", writes(progressive_jpeg(640, 480, 3)), "menu"),
         (picture, "a 4096 x 4096 JPEG of 20000 scans", SCANS_20000, "fails"),
         (picture, "a 4096 x 4096 JPEG of 100000 scans", SCANS_100000, "fails"),
+        (picture, "a 4096 x 4096 color JPEG of 500 DC scans", DC_SCANS, "fails"),
         (picture, "a 16 x 16 PNG whose 60 MB inflate to 60 GiB", BOMB, "fails"),
         (picture, "a 4096 x 4096 PNG whose 60 MB inflate to 60 GiB", WIDE_BOMB, "fails"),
         (picture, "cut at 10 %", cut(0.10), "fails"),
@@ -322,6 +338,7 @@ for picture in ("ico.jpg", "bg.jpg"):
     REFUSALS.update({
         (picture, "a 4096 x 4096 JPEG of 20000 scans"): "20000 scans",
         (picture, "a 4096 x 4096 JPEG of 100000 scans"): "100000 scans",
+        (picture, "a 4096 x 4096 color JPEG of 500 DC scans"): "blocks",
         (picture, "a 16 x 16 PNG whose 60 MB inflate to 60 GiB"): "compressed",
         (picture, "a 4096 x 4096 PNG whose 60 MB inflate to 60 GiB"): "inflate",
         (picture, "cut at 10 %"): "cut short",

@@ -504,6 +504,8 @@ TEST_F(ImageFiles, RefusesDamagedOrRuinousPictures) {
     } cases[] = {
         {"scans.jpg", gray_jpeg(64, 48, static_cast<int>(MAX_JPEG_SCANS) + 1), "501 scans, more than the 500"},
         {"scans_20000.jpg", gray_jpeg(64, 48, 20000), "20000 scans"},
+        // 97 passes over 4096 × 4096 gray blocks: three more than 32 of color.
+        {"scanned_blocks.jpg", gray_jpeg(4096, 4096, 97), "97 scans pass over 25427968 blocks, more than the 25165824"},
         {"cut10.jpg", cut_at(jpeg, 0.10), "cut short inside a marker segment"},
         {"cut_in_header.png", png.substr(0, 20), "cut short inside its IHDR chunk"},
         {"cut50.jpg", cut_at(jpeg, 0.50), "cut short"},
