@@ -59,7 +59,7 @@ std::optional<JpegFrame> read_frame(const std::vector<unsigned char>& b, std::si
     f.width = be16(b, i + 5);
     const unsigned n = b[i + 7];
     if (n == 0 || length != 8 + 3 * n) return std::nullopt;
-    for (unsigned k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
         const std::size_t c = i + 8 + 3 * k;
         const unsigned h = b[c + 1] >> 4, v = b[c + 1] & 15;
         if (h < 1 || h > 4 || v < 1 || v > 4) return std::nullopt;
@@ -79,12 +79,12 @@ std::optional<unsigned long long> scan_blocks(const JpegFrame& f, const std::vec
     const unsigned n = b[i + 2];
     if (n < 1 || n > 4 || length != 6 + 2 * n) return std::nullopt;
     unsigned long long per_mcu = 0, alone = 0;
-    for (unsigned k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
         const unsigned id = b[i + 3 + 2 * k];
         const auto c = std::find_if(f.components.begin(), f.components.end(),
                                     [id](const JpegFrame::Component& x) { return x.id == id; });
         if (c == f.components.end()) return std::nullopt;
-        per_mcu += c->h * c->v;
+        per_mcu += static_cast<unsigned long long>(c->h) * c->v;
         alone = ceil_div(ceil_div(f.width * c->h, f.h_max), 8) * ceil_div(ceil_div(f.height * c->v, f.v_max), 8);
     }
     if (n == 1) return alone;
