@@ -11,6 +11,7 @@ memory under 200 MB and ends it without a signal.
 The cases run a few at a time, each with its own X server.
 """
 
+import atexit
 import concurrent.futures
 import os
 import random
@@ -276,6 +277,7 @@ def interlaced_png(path):
 # game forked from this one counts this one's memory at the fork in the peak
 # that wait4 reports, so this one never holds them.
 MADE = tempfile.mkdtemp(prefix="plumtide-hostile-")
+atexit.register(shutil.rmtree, MADE, True)
 
 
 def made_once(name, write):
@@ -453,6 +455,5 @@ with concurrent.futures.ThreadPoolExecutor(PARALLEL) as pool:
 for found in outcomes:
     for ok, what, detail in found:
         checks.check(ok, what, detail)
-shutil.rmtree(MADE, ignore_errors=True)
 print(f"{len(CASES)} cases in {time.monotonic() - started:.0f} s", flush=True)
 checks.done()
