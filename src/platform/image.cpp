@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/data_file.h"
+#include "platform/picture_structure.h"
 #include "platform/pixel_span.h"
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
@@ -67,12 +68,19 @@ std::optional<PictureHeader> jpeg_header(const std::vector<unsigned char>& b) {
     return std::nullopt;
 }
 
-std::optional<PictureHeader> picture_header(const std::vector<unsigned char>& b) {
+bool is_jpeg(const std::vector<unsigned char>& b) {
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+bool is_png(const std::vector<unsigned char>& b) {
     static constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return jpeg_header(b);
+    return b.size() >= sizeof PNG_SIGNATURE && std::memcmp(b.data(), PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0;
+}
+
+std::optional<PictureHeader> picture_header(const std::vector<unsigned char>& b) {
+    if (is_jpeg(b)) return jpeg_header(b);
     // The first chunk of a PNG is its IHDR: width and height, then the rest.
-    if (b.size() >= 24 && std::memcmp(b.data(), PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0 &&
-        std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
+    if (is_png(b) && b.size() >= 24 && std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
         return PictureHeader{"PNG", static_cast<long long>(be32(b, 16)), static_cast<long long>(be32(b, 20))};
     }
     return std::nullopt;
@@ -80,12 +88,24 @@ std::optional<PictureHeader> picture_header(const std::vector<unsigned char>& b)
 
 Image decode(const std::string& file, const std::vector<unsigned char>& bytes) {
     const std::optional<PictureHeader> header = picture_header(bytes);
-    if (!header) throw StartupError("cannot load " + file + ": not a JPEG or PNG picture");
+    if (!header) {
+        // One cut short before its size says so rather than being no picture.
+        std::optional<std::string> damage;
+        if (is_jpeg(bytes)) damage = jpeg_damage(bytes);
+        if (is_png(bytes)) damage = png_damage(bytes);
+        throw StartupError("cannot load " + file + ": " + damage.value_or("not a JPEG or PNG picture"));
+    }
     if (header->width <= 0 || header->height <= 0 || header->width * header->height > MAX_PICTURE_PIXELS) {
         throw StartupError("cannot load " + file + ": a picture of " + std::to_string(header->width) + " x " +
                            std::to_string(header->height) + " pixels, more than the " +
                            std::to_string(MAX_PICTURE_PIXELS) + " a picture may have");
     }
+    // Read from the markers and chunks before any decoding, so that a damaged
+    // or ruinously slow picture is refused alike whichever decoder the
+    // platform's image library has.
+    const std::optional<std::string> damage =
+        std::strcmp(header->type, "JPG") == 0 ? jpeg_damage(bytes) : png_damage(bytes);
+    if (damage) throw StartupError("cannot load " + file + ": " + *damage);
     SurfacePtr rgb;
     {
         SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

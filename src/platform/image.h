@@ -23,8 +23,9 @@ public:
     Image() = default;
     // Reads the file through read_data_file and decodes it. Throws
     // StartupError naming the file when it cannot be read, is neither a JPEG
-    // nor a PNG, has more than MAX_PICTURE_PIXELS, cannot be decoded, or
-    // memory runs out.
+    // nor a PNG by its content, has more than MAX_PICTURE_PIXELS, is damaged
+    // or too costly to decode by its structure (jpeg_damage, png_damage),
+    // cannot be decoded, or memory runs out.
     static Image load(const std::string& file);
     // load, then stretched to width × height; running out of memory while
     // stretching is reported with the file's name too.
