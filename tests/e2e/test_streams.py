@@ -2,11 +2,12 @@
 
 Started with standard output or error closed, the game runs as usual (the
 descriptor is /dev/null, so the X connection never takes its number); with
-standard output a full pipe or a pipe whose reader has gone, the typed phrase
-never holds up a frame and never ends the game; SIGINT and SIGTERM end it
-within a second on every screen, while a picture decodes and while the X
-server does not answer (status 0 once the window exists, the signal's own
-status before); and with no audio device it stops at start with one line."""
+standard output a full pipe, a paused terminal or a pipe whose reader has
+gone, the typed phrase never holds up a frame and never ends the game;
+SIGINT and SIGTERM end it within a second on every screen, while a picture
+decodes and while the X server does not answer (status 0 once the window
+exists, the signal's own status before); and with no audio device it stops
+at start with one line."""
 
 import fcntl
 import os
@@ -186,6 +187,26 @@ def stdout_unread():
             os.close(write_end)
 
 
+def stdout_paused_terminal():
+    what = "stdout a terminal paused with Ctrl-S"
+    master, terminal = os.openpty()
+    try:
+        os.write(master, b"\x13")
+        with h.Xvfb(WIDTH, HEIGHT) as x, h.Game(binary, assets, x, stdout=terminal) as game:
+            if not checks.window_shows(game, f"{what}: the window shows"):
+                return
+            if not wins_three_times(x, what):
+                return
+            checks.equal(drain(master, 0.3), b"", f"{what}: nothing shows while it is paused")
+            os.write(master, b"\x11")  # Ctrl-Q
+            checks.equal(drain(master, 1.0).decode(errors="replace"), LINE.replace("\n", "\r\n") * 3,
+                         f"{what}: the three lines show after Ctrl-Q")
+            ends_after(game, signal.SIGINT, 0, f"{what}: SIGINT then ends it with status 0")
+    finally:
+        os.close(master)
+        os.close(terminal)
+
+
 def stdout_reader_gone():
     what = "stdout a pipe whose reader has gone"
     read_end, write_end = os.pipe()
@@ -340,6 +361,7 @@ def no_audio_device():
 stdout_closed()
 stderr_closed()
 stdout_unread()
+stdout_paused_terminal()
 stdout_reader_gone()
 for s in SIGNALS:
     display_never_answers(s)

@@ -120,6 +120,42 @@ TEST(LineWriter, AClosedReaderDropsTheLinesAndNeverRaisesSigpipe) {
     std::signal(SIGPIPE, old);
 }
 
+TEST(LineWriter, ATerminalPausedWithCtrlSQueuesTheLinesUntilCtrlQ) {
+    Watchdog watchdog;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    auto typed = [&](char c) {
+        ASSERT_EQ(write(master, &c, 1), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // for the line discipline to take it
+    };
+    auto shown = [&] {
+        std::string out;
+        char buffer[256];
+        for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 50) == 1 && (p.revents & POLLIN);) {
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return out;
+    };
+    LineWriter writer(terminal);
+    typed('\x13');  // Ctrl-S
+    writer.write_line(LINE);
+    EXPECT_EQ(writer.queued(), 1u);
+    EXPECT_EQ(shown(), "");
+    typed('\x11');  // Ctrl-Q
+    writer.flush();
+    EXPECT_EQ(writer.queued(), 0u);
+    EXPECT_EQ(shown(), LINE + "\r\n");
+    EXPECT_EQ(fcntl(terminal, F_GETFL) & O_NONBLOCK, 0) << "the terminal's own description stays blocking";
+    close(terminal);
+    close(master);
+}
+
 TEST(LineWriter, AClosedDescriptorDropsTheLines) {
     int fd = -1;
     {
