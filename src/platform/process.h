@@ -19,8 +19,8 @@ void guard_standard_streams();
 // From now on SIGINT and SIGTERM ask the game to quit (quit_signalled turns
 // true), and end the process with status 0 themselves should it not have
 // ended QUIT_GRACE_MS after the signal (the frame loop held up outside its
-// reach). A signal the process was started ignoring stays ignored. Call once
-// the window exists; calling again does nothing.
+// reach). A signal the process was started ignoring stays ignored. Call as
+// the window opens (it may show before SDL returns it); again does nothing.
 void take_quit_signals();
 
 // How long after SIGINT or SIGTERM the process ends at the latest.
