@@ -2,10 +2,10 @@
 
 #include <utf8proc.h>
 
-#include <cstdio>
 #include <string_view>
 
 #include "flow/game.h"
+#include "platform/process.h"
 
 namespace flow {
 
@@ -53,6 +53,10 @@ std::optional<std::u32string> printable_text(const std::string& text) {
 }  // namespace
 
 void Game::handle_events() {
+    // SIGINT or SIGTERM quits as a close request does; a cheat line standard
+    // output could not take at once gets another try.
+    if (platform::quit_signalled()) quit_game();
+    platform::standard_output().flush();
     for (const Event& event : platform.events()) handle_event(event);
 }
 
@@ -104,8 +108,8 @@ void Game::cheat_step(const std::string& text) {
     cheat_buffer += *typed;
     if (cheat_buffer.size() > CHEAT_BUFFER_SIZE) cheat_buffer.erase(0, cheat_buffer.size() - CHEAT_BUFFER_SIZE);
     if (cheat_buffer.find(CHEAT_PHRASE) == std::u32string::npos) return;
-    std::fputs("CHEAT ACTIVATED: Instant Victory!\n", stdout);
-    std::fflush(stdout);
+    // Never waits: a full pipe or a paused terminal must not stop the frames.
+    platform::standard_output().write_line("CHEAT ACTIVATED: Instant Victory!");
     state = ScreenState::Victory;
     spawn_confetti();
     cue(s_win);

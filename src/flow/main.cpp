@@ -3,8 +3,12 @@
 
 #include "flow/game.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 int main() {
+    // Before anything opens a file: a closed descriptor 1 or 2 would go to
+    // the X connection, and what a library prints would corrupt it.
+    platform::guard_standard_streams();
     try {
         platform::set_window_icon(platform::Image::load("ico.jpg"));
         flow::Game game;

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/audio_messages.h"
 #include "platform/audio_probe.h"
 #include "platform/data_file.h"
 #include "platform/sdl_ptr.h"
@@ -49,6 +51,15 @@ SdlPtr<Mix_Music> music;
 void free_music() {
     music.reset();
     music_bytes = {};
+}
+
+// What the player reads when no audio device opens, and how to play anyway.
+constexpr const char* NO_AUDIO_DEVICE =
+    "cannot open an audio device (no sound server or sound card found); set SDL_AUDIODRIVER=dummy to play without "
+    "sound";
+
+std::string audio_failure(const std::string& why) {
+    return "cannot open an audio device (" + why + "); set SDL_AUDIODRIVER=dummy to play without sound";
 }
 
 [[noreturn]] void fail(const std::string& file, const std::string& why) {
@@ -132,13 +143,27 @@ bool looks_like_mp3(const std::vector<unsigned char>& b) {
 
 void open_audio() {
     if (audio_open) return;
+    // SDL tries the sound servers first and then the sound card; when it
+    // chose alone and even the card is missing, that is the whole story.
+    const bool chosen_by_sdl = !SDL_getenv("SDL_AUDIODRIVER");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        throw StartupError(std::string("cannot start audio: ") + SDL_GetError());
+        throw StartupError(chosen_by_sdl ? NO_AUDIO_DEVICE : audio_failure(SDL_GetError()));
     }
-    if (Mix_OpenAudio(DEVICE_RATE, MIX_DEFAULT_FORMAT, DEVICE_CHANNELS, DEVICE_CHUNK) != 0) {
-        const std::string why = Mix_GetError();
+    const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+    hold_audio_library_messages();
+    const bool opened = Mix_OpenAudio(DEVICE_RATE, MIX_DEFAULT_FORMAT, DEVICE_CHANNELS, DEVICE_CHUNK) == 0;
+    const std::string why = opened ? "" : Mix_GetError();
+    const std::vector<std::string> held = release_audio_library_messages();
+    const bool no_card = !opened && chosen_by_sdl && (driver == "alsa" || driver == "dsp") &&
+                         why.find("No such file or directory") != std::string::npos;
+    // The library's lines only repeat what the game says when no card
+    // exists; anything else they tell is shown as the library printed it.
+    if (!no_card) {
+        for (const std::string& line : held) std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    if (!opened) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        throw StartupError("cannot open the audio device: " + why);
+        throw StartupError(no_card ? NO_AUDIO_DEVICE : audio_failure(why));
     }
     Mix_AllocateChannels(MIXER_CHANNELS);
     audio_open = true;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/audio.h"
+#include "platform/process.h"
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
@@ -178,6 +179,9 @@ Canvas Platform::open_window(Size size) {
     // texture, which on a software GL driver costs a whole core. Whether the
     // frame goes that way or through a renderer is decided below.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    // From the moment the window may show, a quit signal ends the game as
+    // closing the window does.
+    take_quit_signals();
     // Full screen at the desktop's own mode: asking for a mode of the desktop's
     // size in points makes a scaled Wayland output emulate that mode in a corner.
     window_.reset(SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop_.width,

@@ -32,7 +32,9 @@ Pieces:
   to change them), its output and its disk-audio recording kept in that
   directory; run as the `wayland.ThrowawayUser` `user` (a Sway display's own
   by default), or as the account named `run_as` when the tests run as root;
-  killed if still running when the block ends. `peak_kb` is its peak
+  killed if still running when the block ends. `stdout` and `stderr`
+  replace the files it writes by a descriptor of the test's, or by `CLOSED`
+  to start it with that descriptor closed. `peak_kb` is its peak
   resident memory once it has ended. The directory is deleted afterwards
   unless a check failed meanwhile: then it is kept, with the screenshots of
   each failure, the last screenshot and the X server's log, and named.
@@ -89,6 +91,9 @@ SETTLE = 0.3
 AUDIO_RATE = 44100
 AUDIO_CHANNELS = 2
 AUDIO_FRAME_BYTES = 2 * AUDIO_CHANNELS
+
+# For Game's stdout and stderr: the game starts with that descriptor closed.
+CLOSED = "closed"
 
 
 def arguments():
@@ -168,7 +173,7 @@ class Game:
     """
 
     def __init__(self, binary, assets, xvfb=None, omit=(), audio="disk", user=None, env=None, prepare=None,
-                 run_as=None):
+                 run_as=None, stdout=None, stderr=None):
         self.binary = binary
         self.assets = assets
         self.xvfb = xvfb
@@ -178,6 +183,7 @@ class Game:
         self.extra_env = dict(env or {})
         self.prepare = prepare
         self.run_as = run_as
+        self.streams = {1: stdout, 2: stderr}
         self.peak_kb = None
         self.dir = None
         self.process = None
@@ -231,8 +237,12 @@ class Game:
             command = [self.binary]
             if self.run_as is not None and os.geteuid() == 0:
                 command = self._as_user(env)
+            out, err = (subprocess.DEVNULL if given == CLOSED else given if given is not None else kept
+                        for given, kept in ((self.streams[1], self._out), (self.streams[2], self._err)))
+            closed = [fd for fd, given in self.streams.items() if given == CLOSED]
             self.process = subprocess.Popen(command, cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
-                                            stdout=self._out, stderr=self._err)
+                                            stdout=out, stderr=err,
+                                            preexec_fn=(lambda: [os.close(fd) for fd in closed]) if closed else None)
         self.started = time.monotonic()
         return self
 

@@ -1,7 +1,7 @@
 """The game's sound through a real sound server, SDL left to pick its own audio
 driver: the music plays on the menu, the eat effect sounds when she eats, and
-with the server stopped the game stops at start with one line and a failure
-status instead of waiting for it."""
+with the server stopped the game stops at start with status 1 and one line
+that says what is missing, instead of waiting for it."""
 
 import sys
 import time
@@ -27,6 +27,8 @@ EAT_MIN = 1500          # its amplitude at that pitch is about 8000
 EAT_OVER_MUSIC = 4      # times the loudest that pitch gets in the music alone
 PLAY_SPAN = 3.0         # seconds recorded from Return on, while she walks and eats
 FAIL_WITHIN = 5.0       # seconds for the game to give up on a missing server
+NO_AUDIO_LINE = ("plumtide: cannot open an audio device (no sound server or sound card found); "
+                 "set SDL_AUDIODRIVER=dummy to play without sound")
 
 
 def in_play(shot):
@@ -69,14 +71,12 @@ def fails_without(pulse, x, user):
         began = time.monotonic()
         status = game.wait(h.QUIT_TIMEOUT)
         took = time.monotonic() - began
-        # Lines of the sound library's own ("ALSA lib ...") may come first.
-        lines = [line for line in game.stderr().strip().splitlines() if not line.startswith("ALSA lib ")]
-        checks.check(status not in (None, 0) and took <= FAIL_WITHIN,
-                     "with the server stopped the game stops at start with a failure status",
-                     f"status {status} after {took:.1f} s, want non-zero within {FAIL_WITHIN} s")
-        checks.check(len(lines) == 1 and lines[0].startswith("plumtide: "), "and says why in one line",
-                     repr(lines))
-
+        lines = game.stderr().strip().splitlines()
+        checks.check(status == 1 and took <= FAIL_WITHIN,
+                     "with the server stopped the game stops at start with status 1",
+                     f"status {status} after {took:.1f} s, want 1 within {FAIL_WITHIN} s")
+        # The sound card library's own lines ("ALSA lib ...") are not shown.
+        checks.equal(lines, [NO_AUDIO_LINE], "and says in one line what is missing and how to play anyway")
 
 with ThrowawayUser() as user:
     try:
