@@ -13,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
+#include "platform/video_driver.h"
 
 namespace platform {
 
@@ -108,9 +109,24 @@ void set_window_icon(const Image& icon) {
 }
 
 Platform::Platform() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-        throw StartupError(std::string("cannot start SDL: ") + SDL_GetError());
+    constexpr std::uint32_t subsystems = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS;
+    const char* player_choice = SDL_getenv("SDL_VIDEODRIVER");
+    // The compositor is asked only where the player has left the choice open.
+    const bool wayland_live =
+        !(player_choice && *player_choice) &&
+        wayland_compositor_answers(wayland_socket_path(SDL_getenv("WAYLAND_DISPLAY"), SDL_getenv("XDG_RUNTIME_DIR")),
+                                   WAYLAND_ANSWER_MS);
+    const std::string drivers = preferred_video_drivers(player_choice, wayland_live);
+    // Overriding, since an empty SDL_VIDEODRIVER would otherwise keep it out.
+    if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    bool started = SDL_Init(subsystems) == 0;
+    if (!started && !drivers.empty()) {
+        // The compositor answered, yet SDL's Wayland could not start: SDL's
+        // own order then, as if Wayland had never been offered.
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        started = SDL_Init(subsystems) == 0;
     }
+    if (!started) throw StartupError(std::string("cannot start SDL: ") + SDL_GetError());
     // Without a display SDL falls back to a video driver that shows nothing;
     // the game would then run unseen. Only an explicit choice may pick one.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
