@@ -14,6 +14,7 @@
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 #include "platform/video_driver.h"
+#include "platform/window_title.h"
 
 namespace platform {
 
@@ -183,7 +184,9 @@ Size Platform::desktop_size() const { return desktop_; }
 
 void Platform::set_caption(std::string_view caption) {
     caption_ = caption;
-    if (window_) SDL_SetWindowTitle(window_.get(), caption_.c_str());
+    if (!window_) return;
+    SDL_SetWindowTitle(window_.get(), caption_.c_str());
+    set_native_caption(window_.get(), caption_);
 }
 
 Canvas Platform::open_window(Size size) {
@@ -200,6 +203,7 @@ Canvas Platform::open_window(Size size) {
                                    desktop_.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
     open_window_handle = window_.get();
+    set_native_caption(window_.get(), caption_);
     if (window_icon) apply_icon(window_.get(), *window_icon);
 
     const PresentChoice choice = present_choice(SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"));
