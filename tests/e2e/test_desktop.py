@@ -175,7 +175,9 @@ def run_case(name, wayland, player_driver, expect, caption=False):
             env.update(XDG_RUNTIME_DIR=folder, WAYLAND_DISPLAY=display)
         if player_driver:
             env["SDL_VIDEODRIVER"] = player_driver
-        game = stack.enter_context(h.Game(binary, assets, x, audio="dummy", env=env))
+        # As sway's own user where there is one, as on a desktop.
+        user = desk.user if desk is not None else None
+        game = stack.enter_context(h.Game(binary, assets, x, audio="dummy", user=user, env=env))
         if expect == "wayland":
             on_wayland(x, desk, game, name)
         else:
