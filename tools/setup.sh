@@ -8,10 +8,10 @@ cd "$(dirname "$0")/.."
 # The GL libraries: where the window has no framebuffer of its own (Wayland),
 # frames go through SDL's GL renderer, which SDL loads only when it is used.
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-          libsdl2-ttf-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core fonts-symbola
+          libsdl2-ttf-dev libfontconfig-dev libutf8proc-dev libx11-dev fonts-dejavu-core fonts-symbola
           libegl1 libegl-mesa0 libgl1 libglx-mesa0 libgl1-mesa-dri)
 if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick sox libsox-fmt-mp3 python3
+    packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick sox libsox-fmt-mp3 python3
                sway grim pulseaudio pulseaudio-utils)
     # The lint gates of tools/lint.sh.
     packages+=(clang-format clang-tidy)

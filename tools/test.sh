@@ -22,7 +22,8 @@ python3 tests/package/test_package.py .
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLUMTIDE_SANITIZE=ON -DPLUMTIDE_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
-# Not the two that draw through Mesa's software GL (Wayland, 10-bit X): the
-# leak checker's full unwinding deadlocks inside llvmpipe's JIT, and softpipe
-# under the sanitizers is too slow for their timing checks.
-(cd build-sanitize && ctest --output-on-failure -j"$jobs" -E 'e2e_test_(wayland|depth)$')
+# Not the three that draw through Mesa's software GL (Wayland, the choice of
+# desktop, 10-bit X): the leak checker's full unwinding deadlocks inside
+# llvmpipe's JIT, and softpipe under the sanitizers is too slow for their
+# timing checks.
+(cd build-sanitize && ctest --output-on-failure -j"$jobs" -E 'e2e_test_(wayland|desktop|depth)$')

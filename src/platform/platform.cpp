@@ -14,6 +14,8 @@
 #include "platform/process.h"
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
+#include "platform/video_driver.h"
+#include "platform/window_title.h"
 
 namespace platform {
 
@@ -109,9 +111,24 @@ void set_window_icon(const Image& icon) {
 }
 
 Platform::Platform() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-        throw StartupError(std::string("cannot start SDL: ") + SDL_GetError());
+    constexpr std::uint32_t subsystems = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS;
+    const char* player_choice = SDL_getenv("SDL_VIDEODRIVER");
+    // The compositor is asked only where the player has left the choice open.
+    const bool wayland_live =
+        !(player_choice && *player_choice) &&
+        wayland_compositor_answers(wayland_socket_path(SDL_getenv("WAYLAND_DISPLAY"), SDL_getenv("XDG_RUNTIME_DIR")),
+                                   WAYLAND_ANSWER_MS);
+    const std::string drivers = preferred_video_drivers(player_choice, wayland_live);
+    // Overriding, since an empty SDL_VIDEODRIVER would otherwise keep it out.
+    if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    bool started = SDL_Init(subsystems) == 0;
+    if (!started && !drivers.empty()) {
+        // The compositor answered, yet SDL's Wayland could not start: SDL's
+        // own order then, as if Wayland had never been offered.
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        started = SDL_Init(subsystems) == 0;
     }
+    if (!started) throw StartupError(std::string("cannot start SDL: ") + SDL_GetError());
     // Without a display SDL falls back to a video driver that shows nothing;
     // the game would then run unseen. Only an explicit choice may pick one.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -168,7 +185,9 @@ Size Platform::desktop_size() const { return desktop_; }
 
 void Platform::set_caption(std::string_view caption) {
     caption_ = caption;
-    if (window_) SDL_SetWindowTitle(window_.get(), caption_.c_str());
+    if (!window_) return;
+    SDL_SetWindowTitle(window_.get(), caption_.c_str());
+    set_native_caption(window_.get(), caption_);
 }
 
 Canvas Platform::open_window(Size size) {
@@ -188,6 +207,7 @@ Canvas Platform::open_window(Size size) {
                                    desktop_.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
     open_window_handle = window_.get();
+    set_native_caption(window_.get(), caption_);
     if (window_icon) apply_icon(window_.get(), *window_icon);
 
     const PresentChoice choice = present_choice(SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"));

@@ -213,7 +213,8 @@ class Game:
         env = dict(self.xvfb.env if self.xvfb else os.environ)
         # The display's driver alone: should the server not take the game's
         # connection, SDL would go on to another driver and run without a window.
-        if self.xvfb is not None:
+        # A display whose video_driver is None leaves the choice to the game.
+        if self.xvfb is not None and self.xvfb.video_driver is not None:
             env["SDL_VIDEODRIVER"] = self.xvfb.video_driver
         else:
             env.pop("SDL_VIDEODRIVER", None)
