@@ -76,7 +76,7 @@ void BM_Steady(benchmark::State& st, ScreenState state, Confetti confetti = Conf
     if (confetti == Confetti::Falling) g.spawn_confetti();
     std::vector<std::uint32_t> window(static_cast<std::size_t>(g.screen.width) * g.screen.height);
     g.draw();
-    long long pixels = 0;
+    long long pixels = 0, regions = 0;
     int frames = 0;
     for (auto _ : st) {
         if (state == ScreenState::Play) {
@@ -94,9 +94,11 @@ void BM_Steady(benchmark::State& st, ScreenState state, Confetti confetti = Conf
             }
         }
         pixels += g.dirty.area();
+        regions += static_cast<long long>(g.dirty.rects().size());
         benchmark::ClobberMemory();
     }
     st.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+    st.counters["regions"] = benchmark::Counter(static_cast<double>(regions), benchmark::Counter::kAvgIterations);
     g.partial_redraw = false;
 }
 

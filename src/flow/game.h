@@ -177,8 +177,13 @@ public:
         PixelRect hud{};
         int hud_renders = 0;
         std::array<bool, 8> hover{};
-        PixelRect confetti{};
+        // Each piece's square, and the box around them all for a burst
+        // with more pieces than the list has room for.
+        render::ConfettiSquares confetti;
+        PixelRect confetti_box{};
     } drawn;
+    // This frame's confetti as drawn, by bands of rows.
+    render::ConfettiIndex confetti_index;
     // This frame's sprinkles, drawn from rng once for every partial repaint.
     MazeSprinkles sprinkles;
     // The recurring squares of the maze, drawn once for the tile size.
