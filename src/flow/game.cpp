@@ -4,6 +4,7 @@
 
 #include "flow/flow_constants.h"
 #include "render/render_constants.h"
+#include "render/screens.h"
 #include "vocab/palette.h"
 #include "world/world_constants.h"
 
@@ -55,6 +56,8 @@ Game::Game(std::optional<Size> headless)
     font = Font(FONT_FAMILY, scaled_to_height(FONT_SIZE, HEIGHT), false);
     big = Font(FONT_FAMILY, scaled_to_height(BIG_FONT_SIZE, HEIGHT), true);
     huge = Font(FONT_FAMILY, scaled_to_height(HUGE_FONT_SIZE, HEIGHT), true);
+    labels.hud_glyphs = platform::GlyphLine(font, render::HUD_CHARACTERS, palette::WHITE);
+    labels.hud.compose_with(labels.hud_glyphs);
     cols = COLS;
     rows = ROWS;
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);

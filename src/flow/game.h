@@ -158,8 +158,10 @@ public:
     Random rng;
     // Scratch for drawing the heroine, kept from frame to frame.
     SpriteLayers sprite_layers;
-    // The status line, rendered again only when it changes.
+    // The status line, rendered again only when it changes, composed from
+    // glyphs rendered once so that a change allocates nothing.
     struct Labels {
+        platform::GlyphLine hud_glyphs;
         TextLabel hud;
     } labels;
 
