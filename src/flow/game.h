@@ -119,6 +119,10 @@ public:
     // One step of the confetti: moves, gravity, ageing, the dead dropped.
     void update_confetti(double dt);
 
+    // What the first frame (the menu's) does not need, set up once after it:
+    // the status line's glyphs. Drawing another screen first sets it up then.
+    void prepare_later();
+
     // Plays an effect when it is loaded.
     static void cue(std::optional<Sound>& sound);
 
@@ -165,6 +169,8 @@ public:
         TextLabel hud;
     } labels;
 
+    // Whether prepare_later has run.
+    bool prepared_later = false;
     // Off, every frame is drawn whole: the reference the partial frames match.
     bool partial_redraw = true;
     // The regions the last draw painted, for present to hand to the window.

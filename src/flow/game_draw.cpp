@@ -89,6 +89,7 @@ const Layer& Game::hud_image() {
 }
 
 void Game::draw() {
+    if (state != ScreenState::Menu) prepare_later();
     const Point mouse = platform.mouse();
     // The confetti moves once per drawn frame; nothing drawn before it reads it.
     if (state == ScreenState::Victory) update_confetti(1.0 / FPS);
