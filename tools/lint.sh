@@ -11,5 +11,6 @@ python3 tools/check_layers.py
 mapfile -t formatted < <(git ls-files --cached --others --exclude-standard 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.cpp')
 clang-format --dry-run -Werror "${formatted[@]}"
 # One file per process, in parallel; the first warning fails the run.
-printf '%s\n' src/*/*.cpp | xargs -P"${JOBS:-$(nproc)}" -n1 clang-tidy -p "$build" --quiet 2>/dev/null
+# Another system's siblings (*_windows.cpp) do not compile here.
+printf '%s\n' src/*/*.cpp | grep -v '_windows\.cpp$' | xargs -P"${JOBS:-$(nproc)}" -n1 clang-tidy -p "$build" --quiet 2>/dev/null
 echo "lint: layers, format and clang-tidy clean"
