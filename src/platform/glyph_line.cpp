@@ -34,7 +34,7 @@ bool same(const Layer& a, const Layer& b) {
 }  // namespace
 
 GlyphLine::GlyphLine(const Font& font, std::string_view characters, Rgb color) : font_(&font), color_(color) {
-    slot_.fill(-1);
+    slot_.fill(ABSENT);
     TTF_Font* main = font.handle();
     std::string alphabet;
     for (const char c : characters) {
@@ -45,7 +45,7 @@ GlyphLine::GlyphLine(const Font& font, std::string_view characters, Rgb color) :
         const auto ch = static_cast<unsigned char>(alphabet[i]);
         // Another font's glyph sits on its own terms; such lines stay whole.
         if (ch >= 128 || font.handle_for(ch) != main) return;
-        slot_[ch] = static_cast<std::int8_t>(i);
+        slot_[ch] = static_cast<std::uint8_t>(i);
         Glyph& g = glyphs_[i];
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (TTF_GlyphMetrics32(main, ch, &minx, &maxx, &miny, &maxy, &advance) != 0) return;
@@ -94,7 +94,7 @@ bool GlyphLine::composes(const Font& font, std::string_view text, Rgb color) con
     if (!ready_ || &font != font_ || !(color == color_) || text.empty() || text.size() > MAX_TEXT) return false;
     return std::all_of(text.begin(), text.end(), [&](char c) {
         const auto ch = static_cast<unsigned char>(c);
-        return ch < 128 && slot_[ch] >= 0;
+        return ch < 128 && slot_[ch] != ABSENT;
     });
 }
 
@@ -106,7 +106,7 @@ void GlyphLine::compose(std::string_view text, Layer& layer) const {
     int minx = 0, maxx = 0, miny = 0, maxy = height_;
     std::size_t prev = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const auto s = static_cast<std::size_t>(slot_[static_cast<unsigned char>(text[i])]);
+        const std::size_t s = slot_[static_cast<unsigned char>(text[i])];
         if (i > 0) pen += shaped_.kerning[prev][s];
         const Glyph& g = glyphs_[s];
         pen_px[i] = floor_px(pen);
@@ -124,7 +124,7 @@ void GlyphLine::compose(std::string_view text, Layer& layer) const {
     Canvas c = layer.canvas();
     // Each glyph's alpha is or-ed in, as SDL_ttf writes overlapping glyphs.
     for (std::size_t i = 0; i < n; ++i) {
-        const Glyph& g = glyphs_[static_cast<std::size_t>(slot_[static_cast<unsigned char>(text[i])])];
+        const Glyph& g = glyphs_[slot_[static_cast<unsigned char>(text[i])]];
         if (g.image.uniform()) continue;
         // Where the glyph's lone image has its origin, in the line.
         const int ox = xstart + pen_px[i] - std::max(0, -g.left);

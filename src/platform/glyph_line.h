@@ -56,8 +56,9 @@ private:
     Rgb color_{};
     bool ready_ = false;
     int ascent_ = 0, height_ = 0;
-    int widest_ = 0, tallest_ = 0;         // the most a glyph adds to a line's width and height
-    std::array<std::int8_t, 128> slot_{};  // the character's place in glyphs_, or -1
+    int widest_ = 0, tallest_ = 0;  // the most a glyph adds to a line's width and height
+    static constexpr std::uint8_t ABSENT = 0xFF;
+    std::array<std::uint8_t, 128> slot_{};  // the character's place in glyphs_, or ABSENT
     std::array<Glyph, ShapedAlphabet::MAX_CHARS> glyphs_;
     ShapedAlphabet shaped_;
     std::array<int, ShapedAlphabet::MAX_CHARS> advances_px_{};  // SDL_ttf's whole-pixel advances

@@ -80,7 +80,8 @@ void DirtyRegions::scatter(std::span<const PixelRect> rects) {
         if (x0 >= x1 || y0 >= y1) continue;
         for (int cy = y0 / cell_h; cy * cell_h < y1; ++cy) {
             for (int cx = x0 / cell_w; cx * cell_w < x1; ++cx) {
-                const auto i = static_cast<std::size_t>(cy * cols + cx);
+                const std::size_t i =
+                    static_cast<std::size_t>(cy) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(cx);
                 Box& b = cells_[i];
                 const Box cut{std::max(x0, cx * cell_w), std::max(y0, cy * cell_h), std::min(x1, (cx + 1) * cell_w),
                               std::min(y1, (cy + 1) * cell_h)};
