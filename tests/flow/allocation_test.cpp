@@ -122,7 +122,7 @@ TEST_F(DrawingAllocation, FramesWhoseStatusLineChangesAllocateNothing) {
         game.update(1.0 / 60);
         // Now and then the numbers jump as no game reaches them by play.
         if (frame % 97 == 50) game.player.lives = -(frame / 97);
-        if (frame % 89 == 40) game.player.score += 123456780;
+        if (frame % 89 == 40) game.player.score = 123456780 * (frame / 89 % 17);
         const int renders = game.labels.hud.renders();
         const long n = allocations_in([&] { game.draw(); });
         if (game.labels.hud.renders() != renders) {

@@ -38,7 +38,11 @@ TEST_P(StatusGlyphs, ComposedLineMatchesTheRenderedOneInEveryFrame) {
             g->player.set_next_dir(turn == 0 ? -1 : turn == 1 ? 1 : 0, turn == 2 ? -1 : turn == 3 ? 1 : 0);
             g->update(1.0 / 60);
             if (frame % 61 == 30) g->player.lives = 2 - frame / 61;
-            if (frame % 53 == 20) g->player.score = g->player.score * 7 + 1234567890 % (frame + 1) * 10;
+            // Scores of every length up to ten digits, multiples of 10 as in play.
+            if (frame % 53 == 20) {
+                g->player.score =
+                    static_cast<int>((g->player.score * 7LL + 1234567890LL % (frame + 1) * 10) % 2000000000);
+            }
             g->draw();
         }
         if (composed.labels.hud.renders() > changes) changes = composed.labels.hud.renders();
