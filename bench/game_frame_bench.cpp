@@ -60,18 +60,23 @@ void BM_Draw(benchmark::State& st, ScreenState state) {
     }
 }
 
+// What a steady victory frame shows: the confetti gone, or its first
+// second and a half, a new burst each 90 frames.
+enum class Confetti { None, Falling };
+
 // A steady frame: in play the rules run and she is steered about; then the
 // frame is drawn in parts and the repainted pixels are copied out, as the
 // window takes them.
-void BM_Steady(benchmark::State& st, ScreenState state) {
+void BM_Steady(benchmark::State& st, ScreenState state, Confetti confetti = Confetti::None) {
     Game& g = game(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
     g.partial_redraw = true;
     g.start_game();
     g.state = state;
     if (state == ScreenState::Victory) g.confetti_parts.clear();
+    if (confetti == Confetti::Falling) g.spawn_confetti();
     std::vector<std::uint32_t> window(static_cast<std::size_t>(g.screen.width) * g.screen.height);
     g.draw();
-    long long pixels = 0;
+    long long pixels = 0, regions = 0;
     int frames = 0;
     for (auto _ : st) {
         if (state == ScreenState::Play) {
@@ -80,6 +85,7 @@ void BM_Steady(benchmark::State& st, ScreenState state) {
             g.player.set_next_dir(frames / 90 % 2 ? -1 : 1, 0);
             g.update(1.0 / 60);
         }
+        if (confetti == Confetti::Falling && ++frames % 90 == 0) g.spawn_confetti();
         g.draw();
         for (const PixelRect& r : g.dirty.rects()) {
             for (int y = r.y; y < r.y + r.h; ++y) {
@@ -88,9 +94,11 @@ void BM_Steady(benchmark::State& st, ScreenState state) {
             }
         }
         pixels += g.dirty.area();
+        regions += static_cast<long long>(g.dirty.rects().size());
         benchmark::ClobberMemory();
     }
     st.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+    st.counters["regions"] = benchmark::Counter(static_cast<double>(regions), benchmark::Counter::kAvgIterations);
     g.partial_redraw = false;
 }
 
@@ -107,7 +115,8 @@ void sizes(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)
     BENCHMARK_CAPTURE(BM_Steady, play, ScreenState::Play)->Args({W, H})->Apply(sizes);         \
     BENCHMARK_CAPTURE(BM_Steady, pause, ScreenState::Pause)->Args({W, H})->Apply(sizes);       \
     BENCHMARK_CAPTURE(BM_Steady, gameover, ScreenState::GameOver)->Args({W, H})->Apply(sizes); \
-    BENCHMARK_CAPTURE(BM_Steady, victory, ScreenState::Victory)->Args({W, H})->Apply(sizes)
+    BENCHMARK_CAPTURE(BM_Steady, victory, ScreenState::Victory)->Args({W, H})->Apply(sizes);   \
+    BENCHMARK_CAPTURE(BM_Steady, victory_confetti, ScreenState::Victory, Confetti::Falling)->Args({W, H})->Apply(sizes)
 
 PLUMTIDE_FRAMES(1920, 1080);
 PLUMTIDE_FRAMES(3840, 2160);

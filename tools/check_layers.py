@@ -21,6 +21,7 @@ THIRD_PARTY = [
     (re.compile(r"^(SDL2/)?SDL\w*\.h$"), "PkgConfig::SDL2"),
     (re.compile(r"^fontconfig/"), "PkgConfig::FONTCONFIG"),
     (re.compile(r"^utf8proc\.h$"), "PkgConfig::UTF8PROC"),
+    (re.compile(r"^(ft2build\.h|freetype/|hb(-\w+)?\.h$)"), "PkgConfig::SHAPING"),
     (re.compile(r"^X11/"), "PkgConfig::X11"),
 ]
 # The operating system's own headers: in the game, the platform alone talks

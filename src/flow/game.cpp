@@ -1,9 +1,12 @@
 #include "flow/game.h"
 
 #include <cstdlib>
+#include <future>
+#include <utility>
 
 #include "flow/flow_constants.h"
 #include "render/render_constants.h"
+#include "render/screens.h"
 #include "vocab/palette.h"
 #include "world/world_constants.h"
 
@@ -45,16 +48,43 @@ Game::Game() : Game(std::nullopt) {}
 
 Game::Game(Size headless_desktop) : Game(std::optional<Size>(headless_desktop)) {}
 
+namespace {
+
+// What the start needs that does not need the window: decoded and opened
+// while the window maps (a full-screen window takes about 0.1 s to show).
+struct Loaded {
+    Font font, big, huge;
+    Image menu_bg;
+};
+
+Loaded load(Size screen) {
+    Loaded out;
+    out.font = Font(FONT_FAMILY, scaled_to_height(FONT_SIZE, screen.height), false);
+    out.big = Font(FONT_FAMILY, scaled_to_height(BIG_FONT_SIZE, screen.height), true);
+    out.huge = Font(FONT_FAMILY, scaled_to_height(HUGE_FONT_SIZE, screen.height), true);
+    out.menu_bg = Image::load_stretched("bg.jpg", screen.width, screen.height);
+    return out;
+}
+
+}  // namespace
+
 Game::Game(std::optional<Size> headless)
     : platform(headless ? Platform(*headless) : Platform()), player(START_TILE.x, START_TILE.y) {
     platform.set_caption(TITLE);
-    screen = platform.open_window(platform.desktop_size());
+    // The screen's pixels are the desktop's size but on a scaled desktop;
+    // what was loaded for another size is loaded again below.
+    const Size guess = platform.desktop_size();
+    std::future<Loaded> loading = std::async(std::launch::async, load, guess);
+    screen = platform.open_window(guess);
     // The screen's pixels: on a scaled desktop more than its size in points.
     WIDTH = screen.width;
     HEIGHT = screen.height;
-    font = Font(FONT_FAMILY, scaled_to_height(FONT_SIZE, HEIGHT), false);
-    big = Font(FONT_FAMILY, scaled_to_height(BIG_FONT_SIZE, HEIGHT), true);
-    huge = Font(FONT_FAMILY, scaled_to_height(HUGE_FONT_SIZE, HEIGHT), true);
+    Loaded loaded = loading.get();
+    if (WIDTH != guess.width || HEIGHT != guess.height) loaded = load({WIDTH, HEIGHT});
+    font = std::move(loaded.font);
+    big = std::move(loaded.big);
+    huge = std::move(loaded.huge);
+    menu_bg = std::move(loaded.menu_bg);
     cols = COLS;
     rows = ROWS;
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
@@ -64,11 +94,19 @@ Game::Game(std::optional<Size> headless)
     grid = make_maze(cols, rows);
     fill_pellets(grid, pellets, power_pellets);
     ghosts = make_ghosts();
-    menu_bg = Image::load_stretched("bg.jpg", WIDTH, HEIGHT);
     // state, confetti_parts, mode_timer and ghost_mode start as declared.
     load_sounds();
     make_buttons();
     make_texts();
+    // Tests draw any screen at once; the game shows its menu first.
+    if (headless) prepare_later();
+}
+
+void Game::prepare_later() {
+    if (prepared_later) return;
+    prepared_later = true;
+    labels.hud_glyphs = platform::GlyphLine(font, render::HUD_CHARACTERS, palette::WHITE);
+    labels.hud.compose_with(labels.hud_glyphs);
 }
 
 void Game::load_sounds() {
@@ -126,6 +164,8 @@ void Game::frame() {
     } else {
         platform.present(dirty.rects());
     }
+    // What the menu does not show waits until its first frame is out.
+    prepare_later();
 }
 
 void Game::poll_held_keys() {

@@ -119,6 +119,10 @@ public:
     // One step of the confetti: moves, gravity, ageing, the dead dropped.
     void update_confetti(double dt);
 
+    // What the first frame (the menu's) does not need, set up once after it:
+    // the status line's glyphs. Drawing another screen first sets it up then.
+    void prepare_later();
+
     // Plays an effect when it is loaded.
     static void cue(std::optional<Sound>& sound);
 
@@ -158,11 +162,15 @@ public:
     Random rng;
     // Scratch for drawing the heroine, kept from frame to frame.
     SpriteLayers sprite_layers;
-    // The status line, rendered again only when it changes.
+    // The status line, rendered again only when it changes, composed from
+    // glyphs rendered once so that a change allocates nothing.
     struct Labels {
+        platform::GlyphLine hud_glyphs;
         TextLabel hud;
     } labels;
 
+    // Whether prepare_later has run.
+    bool prepared_later = false;
     // Off, every frame is drawn whole: the reference the partial frames match.
     bool partial_redraw = true;
     // The regions the last draw painted, for present to hand to the window.
@@ -177,8 +185,13 @@ public:
         PixelRect hud{};
         int hud_renders = 0;
         std::array<bool, 8> hover{};
-        PixelRect confetti{};
+        // Each piece's square, and the box around them all for a burst
+        // with more pieces than the list has room for.
+        render::ConfettiSquares confetti;
+        PixelRect confetti_box{};
     } drawn;
+    // This frame's confetti as drawn, by bands of rows.
+    render::ConfettiIndex confetti_index;
     // This frame's sprinkles, drawn from rng once for every partial repaint.
     MazeSprinkles sprinkles;
     // The recurring squares of the maze, drawn once for the tile size.

@@ -26,6 +26,8 @@ using platform::Layer;
 using platform::PixelRect;
 using platform::Point;
 using render::confetti_bounds;
+using render::confetti_squares;
+using render::ConfettiSquares;
 using render::dim;
 using render::DirtyRegions;
 using render::draw_confetti;
@@ -87,10 +89,14 @@ const Layer& Game::hud_image() {
 }
 
 void Game::draw() {
+    if (state != ScreenState::Menu) prepare_later();
     const Point mouse = platform.mouse();
     // The confetti moves once per drawn frame; nothing drawn before it reads it.
     if (state == ScreenState::Victory) update_confetti(1.0 / FPS);
     dirty.reset(screen.width, screen.height);
+    if (state == ScreenState::Victory) {
+        confetti_index.build(confetti_parts, screen.width, screen.height, dirty.cell_height());
+    }
     const bool whole = !partial_redraw || !drawn.valid || drawn.state != state || ghosts.size() > drawn.ghosts.size();
     if (whole) {
         dirty.add_all();
@@ -157,7 +163,11 @@ void Game::compose(Canvas& canvas, Point mouse, bool rolled, Layers layers) {
         return;
     }
     if (state == ScreenState::Victory && above) {
-        draw_confetti(canvas, confetti_parts);
+        if (confetti_index.complete()) {
+            confetti_index.draw(canvas);
+        } else {
+            draw_confetti(canvas, confetti_parts);
+        }
         draw_texts(victory_texts);
         draw_buttons(victory_buttons);
     }
@@ -208,8 +218,17 @@ void Game::collect_dirty(Point mouse) {
             dirty.add(hud_area(hud, layout));
         }
         if (state == ScreenState::Victory) {
-            dirty.add(drawn.confetti);
-            dirty.add(confetti_bounds(confetti_parts, {0, 0, screen.width, screen.height}));
+            // Each piece's old and new square: a few pixels each, where the
+            // box around them all is a good part of the screen.
+            ConfettiSquares now;
+            confetti_squares(confetti_parts, {0, 0, screen.width, screen.height}, now);
+            if (now.overflow || drawn.confetti.overflow) {
+                dirty.add(drawn.confetti_box);
+                dirty.add(confetti_bounds(confetti_parts, {0, 0, screen.width, screen.height}));
+            } else {
+                dirty.scatter(drawn.confetti.view());
+                dirty.scatter(now.view());
+            }
         }
     }
     if (const std::vector<Button>* set = buttons_of(state)) {
@@ -219,6 +238,7 @@ void Game::collect_dirty(Point mouse) {
         }
     }
     dirty.merge();
+    dirty.add_scattered();
     // The sprinkles change in every frame; their areas never overlap.
     if (state != ScreenState::Menu) {
         for (const MazeSprinkles::Sprinkled& s : sprinkles.sprinkled()) {
@@ -244,7 +264,8 @@ void Game::remember(Point mouse) {
             drawn.hover[i] = (*set)[i].rect.contains(mouse);
         }
     }
-    drawn.confetti = confetti_bounds(confetti_parts, {0, 0, screen.width, screen.height});
+    confetti_squares(confetti_parts, {0, 0, screen.width, screen.height}, drawn.confetti);
+    drawn.confetti_box = confetti_bounds(confetti_parts, {0, 0, screen.width, screen.height});
 }
 
 }  // namespace flow

@@ -216,6 +216,12 @@ void Layer::fill(Rgba color) {
     pixels_.clear();  // keeps the capacity for the next materialize
 }
 
+void Layer::reshape(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    fill({0, 0, 0, 0});
+}
+
 void Layer::materialize() {
     if (pixels_.empty()) pixels_.assign(static_cast<std::size_t>(width_) * height_, pack(color_));
 }

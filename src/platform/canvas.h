@@ -105,6 +105,11 @@ public:
     int height() const { return height_; }
     // Paints the whole layer one color, alpha kept.
     void fill(Rgba color);
+    // A transparent layer of the new size (a negative size counts as 0),
+    // its pixel buffer kept for reuse.
+    void reshape(int width, int height);
+    // Room for this many pixels, so a reshape up to it allocates nothing.
+    void reserve(std::size_t pixels) { pixels_.reserve(pixels); }
     // The pixels, to draw on; a uniform layer gets its buffer here.
     Canvas canvas();
     // The color at (x, y) inside the layer.

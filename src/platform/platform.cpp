@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/audio.h"
+#include "platform/clock_wait.h"
 #include "platform/process.h"
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
@@ -416,16 +415,12 @@ public:
     std::uint64_t wait_until(std::uint64_t due) override {
         const std::uint64_t rate = SDL_GetPerformanceFrequency();
         std::uint64_t now = SDL_GetPerformanceCounter();
-        // Sleep through most of the wait, then yield until the moment itself: a
-        // sleep may overshoot by a fraction of a millisecond.
-        constexpr std::uint64_t SPIN_US = 250;
+        // Asleep to the moment itself, never spinning; the counter and the
+        // sleep's clock may differ by a hair, so a sleep that ends short is
+        // followed by another for what is left.
         while (now < due) {
-            const std::uint64_t left_us = (due - now) * 1000000 / rate;
-            if (left_us > SPIN_US) {
-                std::this_thread::sleep_for(std::chrono::microseconds(left_us - SPIN_US));
-            } else {
-                std::this_thread::yield();
-            }
+            const std::uint64_t left = due - now;
+            sleep_for_ns(left / rate * 1000000000U + left % rate * 1000000000U / rate + 1);
             now = SDL_GetPerformanceCounter();
         }
         return now;

@@ -193,6 +193,7 @@ Font::Font(std::string_view family, int pixel_size, bool bold) : family_(family)
     faces->main = TTF_OpenFontIndex(found->path.c_str(), pixel_size, found->index);
     if (!faces->main) throw StartupError("cannot open font " + found->path + ": " + TTF_GetError());
     file_ = found->path;
+    face_index_ = found->index;
     faces_ = std::move(faces);
 }
 

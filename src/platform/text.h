@@ -40,6 +40,8 @@ public:
 
     // For tests: the file the font was opened from; empty for an empty font.
     const std::string& file() const { return file_; }
+    // The face within that file (a collection holds several).
+    int face_index() const { return face_index_; }
 
 private:
     struct Faces;
@@ -48,6 +50,7 @@ private:
     bool bold_ = false;
     int pixel_size_ = 0;
     std::string file_;
+    int face_index_ = 0;
     // The open font, the fonts found for characters it lacks and the
     // library reference they hold; null for an empty font.
     std::unique_ptr<Faces> faces_;

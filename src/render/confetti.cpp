@@ -15,7 +15,7 @@ using platform::fill_rect;
 using world::Random;
 
 namespace {
-constexpr int BURST_SIZE = 200;
+constexpr int BURST_SIZE = CONFETTI_BURST;
 // Pixels per second per second, so 4/3 of a pixel per step at 60 steps a second.
 constexpr double GRAVITY = 80.0;
 constexpr int PIECE_W = 6;
@@ -53,11 +53,14 @@ void update_confetti(std::vector<ConfettiParticle>& parts, double dt) {
 }
 
 void draw_confetti(Canvas& canvas, const std::vector<ConfettiParticle>& parts) {
+    const int left = canvas.left(), top = canvas.top(), right = canvas.right(), bottom = canvas.bottom();
     for (const ConfettiParticle& p : parts) {
         // Truncate toward zero, so a piece at x = -0.7 still starts in column 0;
         // whole numbers pass through the canvas's rounding unchanged.
         const int x = to_coord(p.x);
         const int y = to_coord(p.y);
+        // A part of the screen repainted on its own meets few of the pieces.
+        if (x >= right || y >= bottom || x + PIECE_W <= left || y + PIECE_H <= top) continue;
         fill_rect(canvas, p.color, x, y, PIECE_W, PIECE_H);
     }
 }
@@ -78,6 +81,85 @@ PixelRect confetti_bounds(const std::vector<ConfettiParticle>& parts, PixelRect 
     }
     if (x0 >= x1 || y0 >= y1) return {};
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void confetti_squares(const std::vector<ConfettiParticle>& parts, PixelRect bounds, ConfettiSquares& out) {
+    out.count = 0;
+    out.overflow = false;
+    for (const ConfettiParticle& p : parts) {
+        const int x = to_coord(p.x);
+        const int y = to_coord(p.y);
+        const int px0 = std::max(x, bounds.x), py0 = std::max(y, bounds.y);
+        const int px1 = std::min(x + PIECE_W, bounds.x + bounds.w), py1 = std::min(y + PIECE_H, bounds.y + bounds.h);
+        if (px0 >= px1 || py0 >= py1) continue;
+        if (out.count == out.rects.size()) {
+            out.overflow = true;
+            return;
+        }
+        out.rects[out.count++] = {px0, py0, px1 - px0, py1 - py0};
+    }
+}
+
+void ConfettiIndex::build(const std::vector<ConfettiParticle>& parts, int width, int height, int band_height) {
+    squares_.count = 0;
+    squares_.overflow = false;
+    band_h_ = std::max({1, band_height, (height + MAX_BANDS - 1) / MAX_BANDS});
+    bands_ = std::min(MAX_BANDS, (std::max(height, 0) + band_h_ - 1) / band_h_);
+    counts_.fill(0);
+    for (const ConfettiParticle& p : parts) {
+        const int x = to_coord(p.x);
+        const int y = to_coord(p.y);
+        const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+        const int x1 = std::min(x + PIECE_W, width), y1 = std::min(y + PIECE_H, height);
+        if (x0 >= x1 || y0 >= y1) continue;
+        if (squares_.count == squares_.rects.size()) {
+            squares_.overflow = true;
+            return;
+        }
+        const std::size_t k = squares_.count++;
+        squares_.rects[k] = {x0, y0, x1 - x0, y1 - y0};
+        colors_[k] = p.color;
+        for (int b = y0 / band_h_; b <= (y1 - 1) / band_h_ && b < bands_; ++b) {
+            const auto band = static_cast<std::size_t>(b);
+            members_[band][static_cast<std::size_t>(counts_[band]++)] = static_cast<std::uint8_t>(k);
+        }
+    }
+}
+
+void ConfettiIndex::draw(Canvas& canvas) const {
+    const int left = canvas.left(), top = canvas.top(), right = canvas.right(), bottom = canvas.bottom();
+    if (left >= right || top >= bottom) return;
+    auto piece = [&](std::size_t k) {
+        const PixelRect& r = squares_.rects[k];
+        if (r.x >= right || r.y >= bottom || r.x + r.w <= left || r.y + r.h <= top) return;
+        fill_rect(canvas, colors_[k], r.x, r.y, r.w, r.h);
+    };
+    // The lists of the bands the clip reaches, merged in list order; a
+    // piece in two of them is drawn once.
+    const int first = top / band_h_, last = std::min((bottom - 1) / band_h_, bands_ - 1);
+    if (first > last) return;
+    if (last - first >= MAX_MERGED) {
+        for (std::size_t k = 0; k < squares_.count; ++k) piece(k);
+        return;
+    }
+    std::array<int, MAX_MERGED> at{};
+    int drawn = -1;
+    for (;;) {
+        int next = CONFETTI_BURST;
+        for (int b = first; b <= last; ++b) {
+            const auto band = static_cast<std::size_t>(b);
+            const int i = at[static_cast<std::size_t>(b - first)];
+            if (i < counts_[band]) next = std::min(next, int{members_[band][static_cast<std::size_t>(i)]});
+        }
+        if (next == CONFETTI_BURST) return;
+        for (int b = first; b <= last; ++b) {
+            const auto band = static_cast<std::size_t>(b);
+            int& i = at[static_cast<std::size_t>(b - first)];
+            if (i < counts_[band] && members_[band][static_cast<std::size_t>(i)] == next) ++i;
+        }
+        if (next != drawn) piece(static_cast<std::size_t>(next));
+        drawn = next;
+    }
 }
 
 }  // namespace render

@@ -24,6 +24,11 @@ PixelRect bounding(const PixelRect& a, const PixelRect& b) {
 
 void DirtyRegions::reset(int width, int height) {
     screen_ = {0, 0, width, height};
+    for (std::size_t t = 0; t < touched_count_; ++t) cells_[touched_[t]] = Box{};
+    touched_count_ = 0;
+    cell_w_ = std::max(CELL, (width + GRID_COLS - 1) / GRID_COLS);
+    cell_h_ = std::max(CELL, (height + GRID_ROWS - 1) / GRID_ROWS);
+    cols_ = std::max(1, (width + cell_w_ - 1) / cell_w_);
     count_ = 0;
     merged_ = 0;
     whole_ = false;
@@ -63,6 +68,59 @@ void DirtyRegions::add_apart(PixelRect r) {
         if (holds(rects_[i], r)) return;
     }
     add(r);
+}
+
+void DirtyRegions::add_box(const Box& b) { add_apart({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}); }
+
+void DirtyRegions::scatter(std::span<const PixelRect> rects) {
+    const int cell_w = cell_w_, cell_h = cell_h_, cols = cols_;
+    for (const PixelRect& r : rects) {
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.w, screen_.w), y1 = std::min(r.y + r.h, screen_.h);
+        if (x0 >= x1 || y0 >= y1) continue;
+        for (int cy = y0 / cell_h; cy * cell_h < y1; ++cy) {
+            for (int cx = x0 / cell_w; cx * cell_w < x1; ++cx) {
+                const std::size_t i =
+                    static_cast<std::size_t>(cy) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(cx);
+                Box& b = cells_[i];
+                const Box cut{std::max(x0, cx * cell_w), std::max(y0, cy * cell_h), std::min(x1, (cx + 1) * cell_w),
+                              std::min(y1, (cy + 1) * cell_h)};
+                if (b.x0 >= b.x1) {
+                    b = cut;
+                    touched_[touched_count_++] = static_cast<std::uint16_t>(i);
+                } else {
+                    b = {std::min(b.x0, cut.x0), std::min(b.y0, cut.y0), std::max(b.x1, cut.x1),
+                         std::max(b.y1, cut.y1)};
+                }
+            }
+        }
+    }
+}
+
+void DirtyRegions::add_scattered() {
+    const auto cols = static_cast<std::size_t>(cols_);
+    auto area = [](const Box& b) { return static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0); };
+    auto filled = [&](std::size_t i) { return cells_[i].x0 < cells_[i].x1; };
+    // Each run of touched cells side by side in a row, from its left end.
+    for (std::size_t t = 0; t < touched_count_; ++t) {
+        std::size_t i = touched_[t];
+        if (i % cols != 0 && filled(i - 1)) continue;
+        Box run = cells_[i];
+        for (++i; i % cols != 0 && filled(i); ++i) {
+            const Box& next = cells_[i];
+            const Box joined{std::min(run.x0, next.x0), std::min(run.y0, next.y0), std::max(run.x1, next.x1),
+                             std::max(run.y1, next.y1)};
+            if (area(joined) <= area(run) + area(next) + JOIN_SLACK) {
+                run = joined;
+            } else {
+                add_box(run);
+                run = next;
+            }
+        }
+        add_box(run);
+    }
+    for (std::size_t t = 0; t < touched_count_; ++t) cells_[touched_[t]] = Box{};
+    touched_count_ = 0;
 }
 
 std::span<const PixelRect> DirtyRegions::rects() const {

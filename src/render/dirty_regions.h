@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "platform/canvas.h"
@@ -33,8 +34,20 @@ public:
     // many small rectangles; an overlap with a merged one is painted twice,
     // which costs time but changes no pixel.
     void add_apart(PixelRect r);
-
+    // Many small rectangles that may touch or overlap one another, as the
+    // confetti's squares do, kept aside until add_scattered.
+    void scatter(std::span<const PixelRect> rects);
+    // After merge: the scattered rectangles, cut along a grid of cells and
+    // the cuts in each cell joined into their bounding box, so none of their
+    // pixels is painted twice; side by side in a row, boxes are joined where
+    // that paints few pixels more than the two, which costs less than one
+    // more region. A box a merged rectangle holds whole is left out, as
+    // add_apart does; the rest may overlap the merged ones.
+    void add_scattered();
     bool whole() const { return whole_; }
+    // The height of the grid's cells: every box add_scattered adds lies
+    // within one band of rows this high, counted from the top.
+    int cell_height() const { return cell_h_; }
     // The rectangles, the whole screen as one when whole.
     std::span<const PixelRect> rects() const;
     // Pixels covered, overlaps counted each time.
@@ -45,12 +58,30 @@ public:
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     }
 
+    // Grid cells are at least this wide and high; wider on a screen with
+    // more columns than the grid has.
+    static constexpr int CELL = 32;
+    static constexpr int GRID_COLS = 128, GRID_ROWS = 72;
+    // A join may add this many pixels: about what one more region costs.
+    static constexpr long long JOIN_SLACK = 2048;
+
 private:
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // empty when x0 >= x1
+    };
+    void add_box(const Box& b);
+
     PixelRect screen_{};
     std::array<PixelRect, CAPACITY> rects_{};
     std::size_t count_ = 0;
     std::size_t merged_ = 0;
     bool whole_ = false;
+    // The scattered rectangles' boxes per cell, empty between calls, and
+    // the cells touched in this call.
+    std::array<Box, static_cast<std::size_t>(GRID_COLS) * GRID_ROWS> cells_{};
+    std::array<std::uint16_t, static_cast<std::size_t>(GRID_COLS) * GRID_ROWS> touched_{};
+    std::size_t touched_count_ = 0;
+    int cell_w_ = CELL, cell_h_ = CELL, cols_ = 1;
 };
 
 }  // namespace render

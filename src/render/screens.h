@@ -27,6 +27,9 @@ void draw_centered(Canvas& canvas, const Layer& image, int x, int y);
 void draw_text_centered(Canvas& canvas, TextLabel& label, const Font& font, std::string_view text, Rgb color, int x,
                         int y);
 
+// Every character hud_text writes.
+constexpr const char* HUD_CHARACTERS = "Score: Lives: Pellets left: 0123456789-";
+
 // "Score: N  Lives: N  Pellets left: N".
 std::string hud_text(int score, int lives, int pellets_left);
 // The same text written into buffer, without allocating; cut short if the

@@ -19,9 +19,18 @@ const Layer& TextLabel::render(const Font& font, std::string_view text, Rgb colo
     font_ = &font;
     color_ = color;
     text_.assign(text);
-    image_ = render_text(font, text, color);
+    if (glyphs_ && glyphs_->composes(font, text, color)) {
+        glyphs_->compose(text, image_);
+    } else {
+        image_ = render_text(font, text, color);
+    }
     ++renders_;
     return image_;
+}
+
+void TextLabel::compose_with(const platform::GlyphLine& glyphs) {
+    glyphs_ = &glyphs;
+    image_.reserve(glyphs.most_pixels(TEXT_ROOM));
 }
 
 }  // namespace render

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/canvas.h"
+#include "platform/glyph_line.h"
 #include "platform/text.h"
 #include "vocab/color.h"
 
@@ -15,13 +16,17 @@ using platform::Layer;
 // A text image kept from frame to frame: rendered on the first call and again
 // only when the font, the text or the color differs from the last one, so
 // a steady label costs no rendering and no allocation. The image is exactly
-// what render_text gives for the same arguments.
+// what render_text gives for the same arguments, composed from glyphs
+// without allocating where the label was given them.
 class TextLabel {
 public:
     TextLabel();
 
     // The image of text in font and color; the font must outlive the label.
     const Layer& render(const Font& font, std::string_view text, Rgb color);
+    // From now on, text that glyphs can compose is composed from them, in a
+    // buffer kept for it, instead of rendered; glyphs must outlive the label.
+    void compose_with(const platform::GlyphLine& glyphs);
     // The last image rendered; empty before the first.
     const Layer& image() const { return image_; }
     // How often the image has been rendered.
@@ -33,6 +38,7 @@ private:
     Rgb color_{};
     Layer image_;
     int renders_ = 0;
+    const platform::GlyphLine* glyphs_ = nullptr;
 };
 
 }  // namespace render

@@ -102,4 +102,36 @@ TEST_F(DrawingAllocation, PlayFramesAllocateOnlyWhenTheStatusLineChanges) {
     EXPECT_GT(changed_frames, 0) << "the run should have eaten something";
 }
 
+// The frames whose status line changes too: she eats, a life is lost, the
+// lives go below zero and the score grows long; the line is composed from
+// glyphs rendered once, so none of these frames allocates either.
+TEST_F(DrawingAllocation, FramesWhoseStatusLineChangesAllocateNothing) {
+    // Each screen's own labels are rendered once first, as a player sees
+    // each screen before it is drawn again.
+    game.start_game();
+    for (const ScreenState state : {ScreenState::GameOver, ScreenState::Victory, ScreenState::Play}) {
+        game.state = state;
+        game.draw();
+    }
+    long changed_allocations = 0;
+    int changed_frames = 0;
+    for (int frame = 0; frame < 1500; ++frame) {
+        if (game.state != ScreenState::Play) game.start_game();
+        const int turn = frame / 40 % 4;
+        game.player.set_next_dir(turn == 0 ? -1 : turn == 1 ? 1 : 0, turn == 2 ? -1 : turn == 3 ? 1 : 0);
+        game.update(1.0 / 60);
+        // Now and then the numbers jump as no game reaches them by play.
+        if (frame % 97 == 50) game.player.lives = -(frame / 97);
+        if (frame % 89 == 40) game.player.score = 123456780 * (frame / 89 % 17);
+        const int renders = game.labels.hud.renders();
+        const long n = allocations_in([&] { game.draw(); });
+        if (game.labels.hud.renders() != renders) {
+            changed_allocations += n;
+            ++changed_frames;
+        }
+    }
+    EXPECT_EQ(changed_allocations, 0);
+    EXPECT_GT(changed_frames, 40) << "the run should have changed the line often";
+}
+
 }  // namespace

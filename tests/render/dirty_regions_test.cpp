@@ -71,4 +71,62 @@ TEST(DirtyRegions, TooManyRectanglesMeanTheWholeScreen) {
     EXPECT_TRUE(d.rects().empty());
 }
 
+// Scattered squares, as a burst of confetti gives: the regions cover every
+// pixel of them, share none with one another, and stay close to the
+// squares' own area; a region a merged one holds is left out.
+TEST(DirtyRegions, ScatteredSquaresAreCoveredOnceAndTightly) {
+    struct Case {
+        const char* what;
+        std::vector<PixelRect> squares;
+        long long at_most;  // pixels the regions may cover
+    };
+    std::vector<PixelRect> burst;
+    for (int i = 0; i < 200; ++i) burst.push_back({(i * 97) % 1900, 30 + (i * 53) % 500, 6, 8});
+    std::vector<PixelRect> moved = burst;
+    for (PixelRect& r : moved) r = {r.x + 3, r.y + 2, r.w, r.h};
+    std::vector<PixelRect> both = burst;
+    both.insert(both.end(), moved.begin(), moved.end());
+    const Case cases[] = {
+        {"one square inside a cell", {{40, 40, 6, 8}}, 48},
+        {"one square across four cells", {{29, 29, 6, 8}}, 48},
+        {"two touching squares", {{10, 10, 6, 8}, {16, 10, 6, 8}}, 96},
+        {"a square moved a little", {{100, 100, 6, 8}, {103, 102, 6, 8}}, 9 * 10},
+        {"off the screen in part", {{-3, 1075, 6, 8}}, 3 * 5},
+        {"a burst, old and new places", both, 200 * 9 * 10 + 200 * DirtyRegions::JOIN_SLACK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DirtyRegions d;
+        d.reset(1920, 1080);
+        d.merge();
+        d.scatter(c.squares);
+        d.add_scattered();
+        const auto rects = d.rects();
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                EXPECT_FALSE(DirtyRegions::overlap(rects[i], rects[j])) << show(rects);
+            }
+        }
+        for (const PixelRect& sq : c.squares) {
+            for (int y = std::max(sq.y, 0); y < std::min(sq.y + sq.h, 1080); ++y) {
+                for (int x = std::max(sq.x, 0); x < std::min(sq.x + sq.w, 1920); ++x) {
+                    int covered = 0;
+                    for (const PixelRect& r : rects) covered += x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                    ASSERT_EQ(covered, 1) << "pixel (" << x << ", " << y << ") in " << show(rects);
+                }
+            }
+        }
+        EXPECT_LE(d.area(), c.at_most) << show(rects);
+    }
+    // Inside a merged region the scattered boxes add nothing.
+    DirtyRegions d;
+    d.reset(1920, 1080);
+    d.add({0, 0, 200, 200});
+    d.merge();
+    const PixelRect inside[] = {{10, 10, 6, 8}};
+    d.scatter(inside);
+    d.add_scattered();
+    EXPECT_EQ(show(d.rects()), "(0,0 200x200)");
+}
+
 }  // namespace
