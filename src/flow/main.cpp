@@ -3,6 +3,7 @@
 
 #include "flow/game.h"
 #include "platform/platform.h"
+#include "platform/startup_error.h"
 
 int main() {
     try {
@@ -11,7 +12,7 @@ int main() {
         game.run();
     } catch (const std::exception& e) {
         // Start-up failures, and anything else that escapes, end with one line.
-        std::fprintf(stderr, "plumtide: %s\n", e.what());
+        platform::report_startup_failure(e.what());
         return 1;
     }
 }
