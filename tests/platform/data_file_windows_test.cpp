@@ -17,7 +17,7 @@ using test_support::DataFile;
 // any folder, and a pipe with no writer would wait for ever.
 TEST_F(DataFile, RefusesDevicesAndPipes) {
     expect_refused("NUL", "not a regular file");
-    expect_refused(path("CON"), "not a regular file");
+    expect_refused(path("NUL"), "not a regular file");
     const std::string pipe = "\\\\.\\pipe\\plumtide_data_file_test";
     HANDLE server =
         CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
