@@ -65,10 +65,22 @@ class Prefix:
         return os.path.join(self.dir, "drive_c", *parts)
 
     def run(self, args, display=None, timeout=120, **extra):
-        """Runs a Windows program to its end: (status, stdout + stderr)."""
-        result = subprocess.run(["wine", *args], env=self.env(display, **extra), stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
-        return result.returncode, result.stdout.decode("utf-8", "replace")
+        """Runs a Windows program to its end: (status, stdout + stderr).
+
+        The output goes through a file, not a pipe: Wine's own helpers that
+        a program starts (the desktop's explorer) inherit it and outlive it.
+        """
+        with tempfile.TemporaryFile() as out:
+            process = subprocess.Popen(["wine", *args], env=self.env(display, **extra), stdin=subprocess.DEVNULL,
+                                       stdout=out, stderr=subprocess.STDOUT)
+            try:
+                status = process.wait(timeout)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                raise
+            out.seek(0)
+            return status, out.read().decode("utf-8", "replace")
 
     def popen(self, args, cwd, display=None, stdout=None, stderr=None, **extra):
         """Starts a Windows program in the folder cwd."""
