@@ -225,6 +225,9 @@ name=plumtide-$version-windows-x86_64
 stage=$package/$name
 rm -rf "$package" && mkdir -p "$package"
 cmake --install "$game" --prefix "$stage" --strip >&2
+# The DLLs come from the prefix as they were built; their symbols are of no
+# use to a player.
+x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.dll
 
 # The program and its DLLs may need no DLL but each other and Windows' own.
 system_dlls='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|OLE32|OLEAUT32|IMM32|WINMM|VERSION|SETUPAPI|msvcrt|CFGMGR32|RPCRT4)\.dll$'

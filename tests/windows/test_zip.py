@@ -3,12 +3,14 @@ player would: the menu shows, Enter starts play, a held arrow moves her,
 the typed phrase shows the victory screen, Escape ends it with status 0,
 and the music is not silent. Without its data files it says why in a
 message box and on stderr, and ends with status 1 once the box is closed.
+The program is a GUI program with its icon and a DPI-aware manifest.
 
     python3 tests/windows/test_zip.py build-windows/package/plumtide-<version>-windows-x86_64.zip
 """
 
 import os
 import shutil
+import struct
 import sys
 import tempfile
 
@@ -113,6 +115,29 @@ def fails_without_data(checks, prefix, x, folder, work):
         err.close()
 
 
+def pe_subsystem(exe):
+    """The PE header's subsystem: 2 a GUI program, 3 a console one."""
+    blob = open(exe, "rb").read(4096)
+    pe = struct.unpack_from("<I", blob, 0x3C)[0]
+    return struct.unpack_from("<H", blob, pe + 4 + 20 + 68)[0]
+
+
+def the_program(checks, folder):
+    """What the zip holds, and what its program carries in its resources."""
+    names = set(os.listdir(folder))
+    wanted = {"plumtide.exe", "SDL2.dll", "SDL2_image.dll", "SDL2_mixer.dll", "SDL2_ttf.dll", "README.txt",
+              "licenses", *DATA_FILES}
+    checks.check(wanted <= names, "the zip holds the program, its DLLs, the data files, README and licences",
+                 f"missing {sorted(wanted - names)}")
+    exe = os.path.join(folder, "plumtide.exe")
+    checks.equal(pe_subsystem(exe), 2, "plumtide.exe is a GUI program (no console window)")
+    blob = open(exe, "rb").read()
+    checks.check(b"PerMonitorV2" in blob and b"true/pm" in blob, "its manifest declares it DPI-aware per monitor")
+    icon = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "icons",
+                             "256x256", "apps", "org.example.plumtide.png"), "rb").read()
+    checks.check(icon in blob, "its icon resource holds the 256-pixel icon made from ico.jpg")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(f"usage: {sys.argv[0]} <plumtide-…-windows-x86_64.zip>")
@@ -125,6 +150,7 @@ def main():
     kept = False
     try:
         folder = wine.unzip(os.path.abspath(sys.argv[1]), os.path.join(work, "unpacked"))
+        the_program(checks, folder)
         with wine.Prefix() as prefix, h.Xvfb(WIDTH, HEIGHT) as x:
             play(checks, prefix, x, folder, work)
             fails_without_data(checks, prefix, x, folder, work)
