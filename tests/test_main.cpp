@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/environment.h"
+
 // Caches that the system libraries keep for the life of the process are not
 // leaks of ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libSDL2\nleak:libfreetype\n"; }
@@ -22,8 +24,8 @@ void fail_on_unexpected_exit() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    test_support::set_env("SDL_VIDEODRIVER", "dummy", false);
+    test_support::set_env("SDL_AUDIODRIVER", "dummy", false);
     testing::InitGoogleTest(&argc, argv);
     std::atexit(fail_on_unexpected_exit);
     return RUN_ALL_TESTS();

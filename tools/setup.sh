@@ -17,6 +17,8 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(clang-format clang-tidy)
     # The package test: building the .deb, its validators, and man for the manual.
     packages+=(dpkg-dev lintian desktop-file-utils appstream man-db)
+    # The Windows build's tests (tools/test-windows.sh): Wine, and unzip for the zip.
+    packages+=(wine wine64 fonts-wine unzip)
 fi
 
 missing=()

@@ -4,7 +4,7 @@
 # Wayland compositor, the Debian package installed and started, then all the
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the
 # end-to-end tests then run the sanitized binary, so a fault in the real SDL
-# paths is caught too).
+# paths is caught too), and last the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh --tests --no-build
@@ -27,3 +27,7 @@ cmake --build build-sanitize -j"$jobs"
 # llvmpipe's JIT, and softpipe under the sanitizers is too slow for their
 # timing checks.
 (cd build-sanitize && ctest --output-on-failure -j"$jobs" -E 'e2e_test_(wayland|desktop|depth)$')
+
+# The Windows build, cross-compiled here and tested under Wine, last, so
+# that the Linux results come first (tools/test-windows.sh).
+tools/test-windows.sh build/plumtide

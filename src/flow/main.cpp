@@ -4,6 +4,7 @@
 #include "flow/game.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/startup_error.h"
 
 int main() {
     // Before anything opens a file: a closed descriptor 1 or 2 would go to
@@ -15,7 +16,7 @@ int main() {
         game.run();
     } catch (const std::exception& e) {
         // Start-up failures, and anything else that escapes, end with one line.
-        std::fprintf(stderr, "plumtide: %s\n", e.what());
+        platform::report_startup_failure(e.what());
         return 1;
     }
 }

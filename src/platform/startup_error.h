@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 
@@ -9,5 +10,9 @@ namespace platform {
 struct StartupError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Tells the player why the game could not start: "plumtide: message" on
+// stderr and, where a program has no terminal (Windows), in a message box.
+void report_startup_failure(const std::string& message);
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,59 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/font_lookup.h"
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
 namespace platform {
 
 namespace {
-
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
-
-struct CharSetDeleter {
-    void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
-};
-using CharSetPtr = std::unique_ptr<FcCharSet, CharSetDeleter>;
-
-struct FontFile {
-    std::string path;
-    int index = 0;  // face within a collection file
-    int weight = FC_WEIGHT_REGULAR;
-};
-
-// What fontconfig offers for the family at that weight, as fc-match does;
-// with a character, fonts that have it rank first. Nothing when the name
-// does not parse or nothing matches.
-std::optional<FontFile> best_match(const std::string& family, bool bold, std::optional<char32_t> ch) {
-    PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
-    if (!pattern) return std::nullopt;
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    if (ch) {
-        CharSetPtr wanted(FcCharSetCreate());
-        FcCharSetAddChar(wanted.get(), *ch);
-        FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
-    }
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-    FcChar8* path = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch || !path) return std::nullopt;
-    if (ch) {
-        // The best match may still lack it when no installed font has it.
-        FcCharSet* has = nullptr;
-        if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, *ch)) {
-            return std::nullopt;
-        }
-    }
-    FontFile out{reinterpret_cast<const char*>(path), 0, FC_WEIGHT_REGULAR};
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &out.index);
-    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &out.weight);
-    return out;
-}
 
 // The next character of UTF-8 text from byte i on, advancing i past it. A
 // malformed byte stands for itself, so the main font shows whatever it
@@ -188,12 +141,11 @@ TTF_Font* Font::handle() const { return faces_ ? faces_->main : nullptr; }
 Font::Font(std::string_view family, int pixel_size, bool bold) : family_(family), bold_(bold), pixel_size_(pixel_size) {
     if (TTF_Init() != 0) throw StartupError(std::string("cannot start font rendering: ") + TTF_GetError());
     auto faces = std::make_unique<Faces>();
-    const std::optional<FontFile> found = best_match(family_, bold, std::nullopt);
-    if (!found) throw StartupError("cannot find font " + family_ + ": fontconfig has no match");
-    faces->main = TTF_OpenFontIndex(found->path.c_str(), pixel_size, found->index);
-    if (!faces->main) throw StartupError("cannot open font " + found->path + ": " + TTF_GetError());
-    file_ = found->path;
-    face_index_ = found->index;
+    const FontFile found = find_font(family_, bold);
+    faces->main = TTF_OpenFontIndex(found.path.c_str(), pixel_size, found.index);
+    if (!faces->main) throw StartupError("cannot open font " + found.path + ": " + TTF_GetError());
+    file_ = found.path;
+    face_index_ = found.index;
     faces_ = std::move(faces);
 }
 
@@ -206,7 +158,7 @@ TTF_Font* Font::handle_for(char32_t ch) const {
         if (asked == ch) return font ? font : main;
     }
     TTF_Font* chosen = nullptr;
-    if (const std::optional<FontFile> found = best_match(family_, bold_, ch)) {
+    if (const std::optional<FontFile> found = find_font_for(family_, bold_, ch)) {
         for (const Faces::Face& f : faces_->fallbacks) {
             if (f.path == found->path && f.index == found->index) chosen = f.font;
         }
@@ -214,7 +166,7 @@ TTF_Font* Font::handle_for(char32_t ch) const {
             chosen = TTF_OpenFontIndex(found->path.c_str(), pixel_size_, found->index);
             if (chosen) {
                 // A bold line stays bold where the font found has no bold face.
-                if (bold_ && found->weight < FC_WEIGHT_BOLD) TTF_SetFontStyle(chosen, TTF_STYLE_BOLD);
+                if (bold_ && !found->bold_face) TTF_SetFontStyle(chosen, TTF_STYLE_BOLD);
                 faces_->fallbacks.push_back({found->path, found->index, chosen});
             }
         }

@@ -11,10 +11,11 @@ struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf names it so
 
 namespace platform {
 
-// A font found by family name through fontconfig; whatever fontconfig offers
-// for the family is used when it is not installed. A character the font has
-// no glyph for is drawn with the font fontconfig finds for that character,
-// at the same pixel size.
+// A font found by family name through the system's fonts (fontconfig on
+// Linux, the registry's list on Windows); the system's stand-in for the
+// family is used when it is not installed. A character the font has no
+// glyph for is drawn with the font found for that character, at the same
+// pixel size.
 class Font {
 public:
     // An empty font, to be assigned a real one.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "flow/game.h"
+#include "support/environment.h"
 
 using namespace flow;
 using namespace render;
@@ -28,8 +29,8 @@ using namespace platform;
 // dummy audio driver (the effects then load, and Sound::plays counts cues).
 struct HeadlessSetting {
     HeadlessSetting() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        test_support::set_env("SDL_AUDIODRIVER", "dummy");
+        test_support::set_env("SDL_VIDEODRIVER", "dummy", false);
         if (chdir(ASSETS_DIR) != 0) ADD_FAILURE() << "cannot enter " << ASSETS_DIR;
     }
 };

@@ -13,6 +13,7 @@
 
 #include "platform/audio_probe.h"
 #include "platform/startup_error.h"
+#include "support/environment.h"
 
 using namespace platform;
 
@@ -24,12 +25,12 @@ class Audio : public ::testing::Test {
 protected:
     static inline fs::path dir;
     static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        test_support::set_env("SDL_AUDIODRIVER", "dummy", false);
         dir = fs::temp_directory_path() / ("plumtide_audio_test_" + std::to_string(getpid()));
         fs::create_directories(dir);
-        const std::string sox = "sox -q -n -r 44100 -c 1 ";
-        ASSERT_EQ(std::system((sox + (dir / "beep.wav").string() + " synth 0.15 sine 880").c_str()), 0);
-        ASSERT_EQ(std::system((sox + (dir / "tune.mp3").string() + " synth 2 sine 440").c_str()), 0);
+        // The game's own effect and music: a short WAV and an MP3.
+        fs::copy_file(fs::path(ASSETS_DIR) / "beep.wav", dir / "beep.wav");
+        fs::copy_file(fs::path(ASSETS_DIR) / "background.mp3", dir / "tune.mp3");
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
     void TearDown() override { close_audio(); }
@@ -124,7 +125,7 @@ TEST_F(Audio, RefusesEffectsThatWouldBalloon) {
 
 TEST_F(Audio, MusicThatIsAWavIsRefused) {
     open_audio();
-    ASSERT_EQ(std::system(("cp " + file("beep.wav") + " " + file("wav.mp3")).c_str()), 0);
+    fs::copy_file(file("beep.wav"), file("wav.mp3"));
     try {
         start_music(file("wav.mp3"), 0.6);
         ADD_FAILURE() << "played a WAV as the music";
@@ -139,9 +140,9 @@ TEST_F(Audio, MusicThatIsAWavIsRefused) {
 TEST_F(Audio, UnavailableDeviceIsAStartupError) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = before ? before : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    test_support::set_env("SDL_AUDIODRIVER", "no-such-driver");
     EXPECT_THROW(open_audio(), StartupError);
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    test_support::set_env("SDL_AUDIODRIVER", saved.c_str());
     // Closing the effects after a failed start must still be safe.
     close_audio();
 }

@@ -2,14 +2,13 @@
 #include "platform/data_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "platform/data_file_fixture.h"
 #include "platform/startup_error.h"
 
 using namespace platform;
@@ -17,14 +16,7 @@ using namespace platform;
 namespace {
 
 namespace fs = std::filesystem;
-
-class DataFile : public ::testing::Test {
-protected:
-    fs::path dir = fs::temp_directory_path() / ("plumtide_data_file_test_" + std::to_string(getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string path(const char* name) const { return (dir / name).string(); }
-};
+using test_support::DataFile;
 
 TEST_F(DataFile, ReadsAWholeRegularFile) {
     std::string content(100000, '\0');
@@ -37,7 +29,9 @@ TEST_F(DataFile, ReadsAWholeRegularFile) {
     EXPECT_TRUE(read_data_file(path("empty.bin")).empty());
 }
 
-// None of these may block, grow without end or be read as data.
+// None of these may block, grow without end or be read as data; each
+// system's own kinds are in data_file_posix_test.cpp and
+// data_file_windows_test.cpp.
 TEST_F(DataFile, RefusesWhatIsNotABoundedRegularFile) {
     const struct {
         const char* name;
@@ -46,11 +40,7 @@ TEST_F(DataFile, RefusesWhatIsNotABoundedRegularFile) {
         const char* why;
     } cases[] = {
         {"missing.wav", [](const std::string&) {}, MAX_DATA_FILE_BYTES, "No such file"},
-        {"fifo.wav", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, MAX_DATA_FILE_BYTES,
-         "not a regular file"},
         {"folder.jpg", [](const std::string& p) { fs::create_directory(p); }, MAX_DATA_FILE_BYTES,
-         "not a regular file"},
-        {"zero.wav", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, MAX_DATA_FILE_BYTES,
          "not a regular file"},
         {"big.mp3", [](const std::string& p) { std::ofstream(p) << std::string(2 << 20, 'x'); }, 1 << 20,
          "larger than 1 MB"},
@@ -67,13 +57,6 @@ TEST_F(DataFile, RefusesWhatIsNotABoundedRegularFile) {
             EXPECT_NE(what.find(c.why), std::string::npos) << what;
         }
     }
-}
-
-TEST_F(DataFile, UnreadableFileIsRefused) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    std::ofstream(path("locked.jpg")) << "secret";
-    fs::permissions(path("locked.jpg"), fs::perms::none);
-    EXPECT_THROW(read_data_file(path("locked.jpg")), StartupError);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/environment.h"
 
 using namespace platform;
 
@@ -100,7 +101,7 @@ std::string button(int b, int x, int y) { return describe(Event::mouse_down(b, x
 
 class Events : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 0); }
+    static void SetUpTestSuite() { test_support::set_env("SDL_VIDEODRIVER", "dummy", false); }
     Platform platform;
     void SetUp() override { platform.events(); }  // whatever start-up left in the queue
 };

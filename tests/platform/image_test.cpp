@@ -1,6 +1,7 @@
 #include "platform/image.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -133,21 +134,10 @@ protected:
 TEST_F(ImageFiles, JpegRoundTripKeepsColors) {
     // Four flat 16 × 16 blocks, aligned with the JPEG's 8 × 8 cells.
     const Rgb blocks[4] = {{230, 74, 74}, {80, 210, 230}, {255, 220, 110}, {18, 20, 24}};
-    const fs::path ppm = dir / "blocks.ppm";
-    const fs::path jpg = dir / "blocks.jpg";
-    {
-        std::ofstream out(ppm, std::ios::binary);
-        out << "P6\n32 32\n255\n";
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                const Rgb c = blocks[(y / 16) * 2 + x / 16];
-                out.put(static_cast<char>(c.r)).put(static_cast<char>(c.g)).put(static_cast<char>(c.b));
-            }
-        }
-    }
-    const std::string cmd = "/usr/bin/convert " + ppm.string() + " -quality 100 -sampling-factor 1x1 " + jpg.string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-
+    // Made by the build with ImageMagick at quality 100 without chroma
+    // subsampling (tests/CMakeLists.txt), so that a test run under Wine
+    // needs no program of the host.
+    const fs::path jpg = fs::path(FIXTURES_DIR) / "blocks.jpg";
     const Image img = Image::load(jpg.string());
     ASSERT_EQ(img.width(), 32);
     ASSERT_EQ(img.height(), 32);
@@ -179,8 +169,14 @@ TEST_F(ImageFiles, FailureNamesTheFile) {
 
 TEST_F(ImageFiles, PngLoadsWhateverItsName) {
     const fs::path png = dir / "really_a_png.jpg";
-    const std::string cmd = "/usr/bin/convert -size 3x2 xc:'rgb(230,74,74)' png:" + png.string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 24, SDL_PIXELFORMAT_RGB24);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 230, 74, 74));
+        const int saved = IMG_SavePNG(s, png.string().c_str());
+        SDL_FreeSurface(s);
+        ASSERT_EQ(saved, 0) << IMG_GetError();
+    }
     const Image img = Image::load(png.string());
     ASSERT_EQ(img.width(), 3);
     ASSERT_EQ(img.height(), 2);

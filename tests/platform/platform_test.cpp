@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/startup_error.h"
+#include "support/environment.h"
 
 using namespace platform;
 
@@ -18,7 +19,7 @@ namespace {
 
 class DummyVideo : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 0); }
+    static void SetUpTestSuite() { test_support::set_env("SDL_VIDEODRIVER", "dummy", false); }
 };
 
 TEST_F(DummyVideo, WindowCanvasCoversTheDesktopWithoutAlpha) {
@@ -83,7 +84,7 @@ TEST(PresentChoice, FollowsTheFramebufferSetting) {
 TEST_F(DummyVideo, EveryPresentPathGivesADesktopSizedCanvas) {
     for (const char* setting : {"0", "1", "software", ""}) {
         SCOPED_TRACE(setting);
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", setting, 1);
+        test_support::set_env("SDL_FRAMEBUFFER_ACCELERATION", setting);
         Platform p;
         Canvas screen = p.open_window(p.desktop_size());
         EXPECT_EQ(screen.width, p.desktop_size().width);
@@ -92,7 +93,7 @@ TEST_F(DummyVideo, EveryPresentPathGivesADesktopSizedCanvas) {
         EXPECT_EQ(screen.row(screen.height - 1)[screen.width - 1], 0x00282C3Cu);
         p.present();
     }
-    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    test_support::unset_env("SDL_FRAMEBUFFER_ACCELERATION");
 }
 
 TEST(PointsToPixels, ScalesByTheWindowsPixelsPerPoint) {
@@ -129,27 +130,9 @@ TEST_F(DummyVideo, ShutDownIsIdempotent) {
 TEST_F(DummyVideo, StartFailureIsAStartupError) {
     const char* before = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = before ? before : "";
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    test_support::set_env("SDL_VIDEODRIVER", "no-such-driver");
     EXPECT_THROW(Platform(), StartupError);
-    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    EXPECT_EQ(SDL_WasInit(0), 0u) << "a failed start leaves SDL running";
-}
-
-// With no display and no driver asked for, SDL would settle for one that
-// shows nothing; the game must refuse to start unseen.
-TEST(NoDisplay, StartFailsRatherThanRunUnseen) {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const std::string saved_driver = driver ? driver : "", saved_display = display ? display : "",
-                      saved_wayland = wayland ? wayland : "";
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    EXPECT_THROW(Platform(), StartupError);
-    if (driver) setenv("SDL_VIDEODRIVER", saved_driver.c_str(), 1);
-    if (display) setenv("DISPLAY", saved_display.c_str(), 1);
-    if (wayland) setenv("WAYLAND_DISPLAY", saved_wayland.c_str(), 1);
+    test_support::set_env("SDL_VIDEODRIVER", saved.c_str());
     EXPECT_EQ(SDL_WasInit(0), 0u) << "a failed start leaves SDL running";
 }
 

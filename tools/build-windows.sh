@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# Builds the game for 64-bit Windows on Debian 12, as root on a fresh machine:
+#
+#   tools/build-windows.sh [--libraries]
+#
+# 1. installs the MinGW-w64 toolchain (posix threads), CMake, NSIS and zip;
+# 2. builds SDL2, SDL2_image, SDL2_mixer, SDL2_ttf (with HarfBuzz), FreeType,
+#    HarfBuzz, utf8proc and GoogleTest for Windows from Debian's own source
+#    packages, of the versions the Linux build uses, into a prefix. A later
+#    run reuses the prefix when its stamp says it is complete and of the
+#    same versions and recipe;
+# 3. builds plumtide.exe (Release, warnings as errors, a GUI program with
+#    its icon and a DPI-aware manifest);
+# 4. packs build-windows/package/plumtide-<version>-windows-x86_64.zip and
+#    the installer plumtide-<version>-setup.exe.
+#
+# With --libraries it stops after step 2. Nothing is downloaded but Debian's
+# packages. The source packages come through a private APT configuration
+# under build-windows/apt, so the system's own sources stay as they are.
+#
+# PLUMTIDE_WINDOWS_PREFIX moves the prefix (default build-windows/prefix),
+# JOBS sets the build's parallelism (default: all cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out=$root/build-windows
+prefix=${PLUMTIDE_WINDOWS_PREFIX:-$out/prefix}
+jobs=${JOBS:-$(nproc)}
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+# Raised whenever the way the libraries are built changes, so that a prefix
+# built the old way is built again.
+recipe=1
+
+say() { echo "build-windows: $*" >&2; }
+
+# --- 1. Tools --------------------------------------------------------------
+packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+          cmake ninja-build pkg-config dpkg-dev xz-utils googletest python3 nsis zip)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# --- 2. Libraries ----------------------------------------------------------
+# Debian's source packages, in build order: source package, the Linux
+# development package whose version the Windows build must match.
+libraries=(libsdl2:libsdl2-dev freetype:libfreetype-dev harfbuzz:libharfbuzz-dev libsdl2-ttf:libsdl2-ttf-dev
+           libsdl2-image:libsdl2-image-dev libsdl2-mixer:libsdl2-mixer-dev utf8proc:libutf8proc-dev)
+
+# A private APT configuration whose one source list has the deb-src lines of
+# the machine's own Debian mirror. bookworm-security's sources are not
+# offered there, so a version only it has falls back to bookworm's own.
+apt_dir=$out/apt
+setup_private_apt() {
+    mkdir -p "$apt_dir"/{sources.list.d,lists/partial,cache/archives/partial}
+    local uris="http://deb.debian.org/debian" signed="/usr/share/keyrings/debian-archive-keyring.gpg" f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [[ -e $f ]] || continue
+        # The stanza of the main archive: its suites include plain bookworm.
+        local stanza
+        stanza=$(awk -v RS= '/Suites:[^\n]*bookworm( |\n|$)/ && !/security/' "$f" | head -n 20)
+        if [[ -n $stanza ]]; then
+            uris=$(sed -n 's/^URIs: *//p' <<<"$stanza" | head -n 1)
+            signed=$(sed -n 's/^Signed-By: *//p' <<<"$stanza" | head -n 1)
+            break
+        fi
+    done
+    cat >"$apt_dir/sources.list.d/debian-src.sources" <<EOF
+Types: deb-src
+URIs: $uris
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: $signed
+EOF
+    : >"$apt_dir/sources.list"
+    cat >"$apt_dir/apt.conf" <<EOF
+Dir::Etc::SourceList "$apt_dir/sources.list";
+Dir::Etc::SourceParts "$apt_dir/sources.list.d";
+Dir::State::Lists "$apt_dir/lists";
+Dir::Cache "$apt_dir/cache";
+APT::Sandbox::User "root";
+EOF
+    APT_CONFIG=$apt_dir/apt.conf apt-get update -qq >&2
+}
+papt() { APT_CONFIG=$apt_dir/apt.conf "$@"; }
+
+# The version of each source package to build: the Linux build's own where
+# its source is offered, else bookworm's.
+declare -A version
+resolve_versions() {
+    local entry src dev linux offered
+    for entry in "${libraries[@]}"; do
+        src=${entry%%:*} dev=${entry#*:}
+        linux=$(dpkg-query -W -f='${source:Version}' "$dev" 2>/dev/null || true)
+        offered=$(papt apt-cache showsrc "$src" 2>/dev/null | sed -n 's/^Version: //p')
+        if [[ -n $linux ]] && grep -qxF "$linux" <<<"$offered"; then
+            version[$src]=$linux
+        else
+            version[$src]=$(papt apt-get source --print-uris "$src/bookworm" 2>/dev/null |
+                sed -n "s/.*'${src}_\([^']*\)\.dsc'.*/\1/p" | head -n 1)
+            [[ -n ${version[$src]} ]] || { say "no source package $src"; exit 1; }
+            if [[ -n $linux ]]; then
+                say "warning: $src $linux (Linux) has no source here; building ${version[$src]}"
+            fi
+        fi
+    done
+    version[googletest]=$(dpkg-query -W -f='${Version}' googletest)
+}
+
+stamp_text() {
+    echo "recipe $recipe"
+    echo "compiler $(x86_64-w64-mingw32-g++-posix -dumpfullversion) $(dpkg-query -W -f='${Version}' mingw-w64-common)"
+    local src
+    for src in $(printf '%s\n' "${!version[@]}" | sort); do echo "$src ${version[$src]}"; done
+}
+
+# Unpacks one source package (Debian's patches applied) into sources/ and
+# prints its folder.
+fetch() {
+    local src=$1 ver=$2 dir=$out/sources/$1
+    rm -rf "$dir" && mkdir -p "$dir"
+    (cd "$dir" && papt apt-get source -qq "$src=$ver" >&2)
+    find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+# Configures, builds and installs one CMake project into the prefix, with
+# its licences in share/licenses/<name>; the log goes to logs/<name>.log.
+cmake_build() {
+    local name=$1 source=$2
+    shift 2
+    local build=$out/library-builds/$name log=$out/logs/$name.log
+    rm -rf "$build"
+    if ! {
+        cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DPLUMTIDE_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+            cmake --build "$build" -j"$jobs" && cmake --install "$build"
+    } >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        say "building $name failed; the whole log is $log"
+        return 1
+    fi
+    mkdir -p "$prefix/share/licenses/$name"
+    local f
+    for f in "$source"/{LICENSE,LICENSE.txt,LICENSE.md,COPYING,docs/FTL.TXT,docs/LICENSE.TXT,debian/copyright}; do
+        [[ -f $f ]] && cp "$f" "$prefix/share/licenses/$name/$(basename "$f")"
+    done
+    say "built $name"
+}
+
+build_library() {
+    local src=$1 dir
+    dir=$(fetch "$src" "${version[$src]}")
+    case $src in
+        libsdl2) cmake_build SDL2 "$dir" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF ;;
+        freetype) cmake_build freetype "$dir" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+            -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
+        harfbuzz) cmake_build harfbuzz "$dir" -DBUILD_SHARED_LIBS=OFF -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF ;;
+        libsdl2-ttf) cmake_build SDL2_ttf "$dir" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF ;;
+        libsdl2-image) cmake_build SDL2_image "$dir" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+            -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF ;;
+        libsdl2-mixer) cmake_build SDL2_mixer "$dir" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+            -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
+            -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+            -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF ;;
+        utf8proc) cmake_build utf8proc "$dir" -DBUILD_SHARED_LIBS=OFF -DUTF8PROC_ENABLE_TESTING=OFF ;;
+    esac
+}
+
+build_libraries() {
+    rm -rf "$prefix" "$out/logs" && mkdir -p "$prefix" "$out/logs"
+    # SDL2's configure runs serially for a minute or more: the text
+    # libraries build meanwhile, then the three that need SDL2 together.
+    (build_library libsdl2) &
+    local sdl=$!
+    (build_library freetype && build_library harfbuzz && build_library utf8proc &&
+        cmake_build googletest /usr/src/googletest -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF) &
+    local text=$!
+    local ok=1
+    wait $sdl || ok=0
+    wait $text || ok=0
+    ((ok)) || exit 1
+    (build_library libsdl2-ttf) &
+    local ttf=$!
+    (build_library libsdl2-image) &
+    local image=$!
+    (build_library libsdl2-mixer) &
+    local mixer=$!
+    wait $ttf || ok=0
+    wait $image || ok=0
+    wait $mixer || ok=0
+    ((ok)) || exit 1
+}
+
+setup_private_apt
+resolve_versions
+stamp=$prefix/plumtide-libraries.stamp
+if [[ -f $stamp ]] && [[ "$(cat "$stamp")" == "$(stamp_text)" ]]; then
+    say "reusing the libraries in $prefix"
+else
+    say "building the libraries into $prefix"
+    start=$SECONDS
+    build_libraries
+    # Written last: a prefix without it is incomplete and built again.
+    stamp_text >"$stamp"
+    say "libraries built in $((SECONDS - start)) s"
+fi
+[[ "${1:-}" == "--libraries" ]] && exit 0
+
+# --- 3. The game -----------------------------------------------------------
+game=$out/game
+cmake -S . -B "$game" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPLUMTIDE_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DPLUMTIDE_TESTS=OFF -DPLUMTIDE_BENCH=OFF -DPLUMTIDE_WERROR=ON >&2
+cmake --build "$game" -j"$jobs" >&2
+version=$(sed -n '1s/.*(\([^)]*\)).*/\1/p' packaging/debian/changelog)
+
+# --- 4. The zip and the installer ------------------------------------------
+package=$out/package
+name=plumtide-$version-windows-x86_64
+stage=$package/$name
+rm -rf "$package" && mkdir -p "$package"
+cmake --install "$game" --prefix "$stage" --strip >&2
+# The DLLs come from the prefix as they were built; their symbols are of no
+# use to a player.
+x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.dll
+
+# The program and its DLLs may need no DLL but each other and Windows' own.
+system_dlls='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|OLE32|OLEAUT32|IMM32|WINMM|VERSION|SETUPAPI|msvcrt|CFGMGR32|RPCRT4)\.dll$'
+for binary in "$stage"/*.exe "$stage"/*.dll; do
+    while read -r dll; do
+        if [[ ! -f $stage/$dll ]] && ! grep -qiE "$system_dlls" <<<"$dll"; then
+            say "$(basename "$binary") needs $dll, which the package does not carry"
+            exit 1
+        fi
+    done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p')
+done
+
+(cd "$package" && zip -qr -X "$name.zip" "$name")
+# The uninstaller removes what was installed, file by file, deepest first.
+files=$package/uninstall-files.nsh
+(cd "$stage" && find . -mindepth 1 -depth | sed 's|^\./||; s|/|\\|g' | while read -r f; do
+    if [[ -d $stage/${f//\\//} ]]; then echo "  RMDir \"\$INSTDIR\\$f\""; else echo "  Delete \"\$INSTDIR\\$f\""; fi
+done) >"$files"
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" -DICON="$game/windows/plumtide.ico" \
+    -DOUTFILE="$package/plumtide-$version-setup.exe" packaging/windows/plumtide.nsi >&2
+ls "$package/$name.zip" "$package/plumtide-$version-setup.exe"

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The Windows build's tests, run at the end of tools/test.sh (after the
+# Linux results) or alone:
+#
+#   tools/test-windows.sh [linux-plumtide]     (default build/plumtide)
+#
+# Builds the game, the zip and the installer with tools/build-windows.sh
+# (the library prefix is reused when complete), cross-builds the unit tests
+# and runs them under Wine through ctest, then under Wine in Xvfb: the zip's
+# game played (tests/windows/test_zip.py), the installer installed, started
+# by its shortcut and uninstalled (test_installer.py), and the first play
+# frame compared with the Linux build's pixel for pixel
+# (test_same_pixels.py, which needs the Linux binary). Each phase's time is
+# printed at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+linux=$(realpath "${1:-build/plumtide}")
+jobs=${JOBS:-$(nproc)}
+out=$root/build-windows
+prefix=${PLUMTIDE_WINDOWS_PREFIX:-$out/prefix}
+times=()
+phase_start=$SECONDS
+lap() {
+    times+=("$1 $((SECONDS - phase_start)) s")
+    phase_start=$SECONDS
+}
+
+# Wine, Xvfb and xdotool come with the test packages.
+tools/setup.sh --tests --no-build
+lap "setup"
+
+packages=$(tools/build-windows.sh)
+zip=$(grep -- '-windows-x86_64\.zip$' <<<"$packages")
+setup=$(grep -- '-setup\.exe$' <<<"$packages")
+lap "game, zip and installer (tools/build-windows.sh)"
+
+# The unit tests, each run under Wine by ctest (and by GoogleTest's test
+# discovery at build time) in a fresh Wine prefix of their own, finding the
+# SDL DLLs in the library prefix.
+export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WINEPATH="Z:$(tr / '\\' <<<"$prefix/bin")"
+export WINEPATH
+unset DISPLAY
+rm -rf "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1
+wineserver -w
+# One Wine server for the whole run rather than one per test binary, with
+# Wine's own services started now: started by the first test, they would
+# inherit its output pipe and keep GoogleTest's discovery waiting.
+wineserver -p
+wineboot >/dev/null 2>&1 </dev/null
+trap 'wineserver -k 2>/dev/null || true' EXIT
+lap "Wine prefix for the unit tests"
+
+# -O2 as the Linux test build: GCC 12's -O3 warns falsely (-Wrestrict)
+# inside std::string, and warnings are errors.
+cmake -S . -B "$out/tests" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DPLUMTIDE_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DPLUMTIDE_TESTS=ON -DPLUMTIDE_BENCH=OFF -DPLUMTIDE_WERROR=ON \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine-run.sh" >/dev/null
+cmake --build "$out/tests" -j"$jobs"
+lap "unit tests built"
+(cd "$out/tests" && ctest --output-on-failure -j"$jobs")
+lap "unit tests under Wine"
+wineserver -k 2>/dev/null || true
+trap - EXIT
+
+# End to end, each in a fresh Wine prefix; 77 is a skip, said by the script.
+status=0
+run() {
+    local code=0
+    python3 "$@" || code=$?
+    if ((code == 77)); then
+        echo "(skipped: $1)"
+    elif ((code != 0)); then
+        status=1
+    fi
+}
+run tests/windows/test_zip.py "$zip"
+lap "the zip's game under Wine"
+run tests/windows/test_installer.py "$setup"
+lap "the installer under Wine"
+run tests/windows/test_same_pixels.py "$zip" "$linux" assets
+lap "the same pixels as Linux"
+
+echo "test-windows: times:"
+printf '  %s\n' "${times[@]}"
+exit $status
