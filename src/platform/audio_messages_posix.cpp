@@ -1,10 +1,10 @@
+#include "platform/audio_messages.h"
+
 #include <dlfcn.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-
-#include "platform/audio_messages.h"
 
 namespace platform {
 

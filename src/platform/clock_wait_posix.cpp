@@ -1,9 +1,9 @@
+#include "platform/clock_wait.h"
+
 #include <sys/prctl.h>
 #include <time.h>
 
 #include <cerrno>
-
-#include "platform/clock_wait.h"
 
 namespace platform {
 

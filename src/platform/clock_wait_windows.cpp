@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "platform/clock_wait.h"
+
+#include <windows.h>
 
 namespace platform {
 

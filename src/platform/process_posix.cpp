@@ -1,3 +1,5 @@
+#include "platform/process.h"
+
 #include <SDL_hints.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -9,8 +11,6 @@
 #include <csignal>
 #include <ctime>
 #include <string>
-
-#include "platform/process.h"
 
 namespace platform {
 

@@ -1,3 +1,5 @@
+#include "platform/process.h"
+
 #include <SDL_hints.h>
 #include <io.h>
 #include <windows.h>
@@ -5,8 +7,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
-
-#include "platform/process.h"
 
 namespace platform {
 

@@ -1,3 +1,5 @@
+#include "platform/video_driver.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -11,8 +13,6 @@
 #include <set>
 #include <string_view>
 #include <vector>
-
-#include "platform/video_driver.h"
 
 namespace platform {
 

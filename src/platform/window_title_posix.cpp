@@ -4,12 +4,12 @@
 // Latin-1, and the UTF-8 conversion fails on any character outside Latin-1,
 // so SDL never sets _NET_WM_NAME. The properties are written here whole,
 // independent of the locale.
+#include "platform/window_title.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include "platform/window_title.h"
 
 namespace platform {
 
