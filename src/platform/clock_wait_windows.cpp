@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+// Newer than the MinGW-w64 headers this is built with; the value is Windows' own.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
 namespace platform {
 
 void sleep_for_ns(std::uint64_t ns) {
