@@ -271,8 +271,9 @@ Bytes gray_jpeg(int width, int height, int scans) {
     ac_table += Bytes(12, '\0');
     for (int r = 0; r < 15; ++r) ac_table += static_cast<char>(r << 4);  // EOB runs, 4 bits each
     JpegBits dc;
-    // Baseline: a DC difference of 0 and an end of block, '0' then '0'.
-    for (int b = 0; b < blocks; ++b) dc.put(0, scans == 1 ? 2 : 1);
+    // Baseline: a DC difference of 0 ('0') and an end of block ('0000', the
+    // first 4-bit code of the AC table).
+    for (int b = 0; b < blocks; ++b) dc.put(0, scans == 1 ? 5 : 1);
     Bytes out = Bytes("\xFF\xD8", 2) + quant + frame + jpeg_segment(0xC4, dc_table) + jpeg_segment(0xC4, ac_table);
     out += jpeg_segment(0xDA, scans == 1 ? Bytes("\x01\x01\x00\x00\x3F\x00", 6) : Bytes("\x01\x01\x00\x00\x00\x00", 6));
     out += dc.done();
