@@ -1,8 +1,10 @@
 #include "flow/game.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "flow/flow_constants.h"
+#include "platform/startup_error.h"
 #include "render/render_constants.h"
 #include "vocab/palette.h"
 #include "world/world_constants.h"
@@ -22,6 +24,7 @@ using platform::Point;
 using platform::Size;
 using platform::Sound;
 using platform::start_music;
+using platform::StartupError;
 using render::Layout;
 using render::scaled_to_height;
 using world::COLS;
@@ -49,26 +52,58 @@ Game::Game(std::optional<Size> headless)
     : platform(headless ? Platform(*headless) : Platform()), player(START_TILE.x, START_TILE.y) {
     platform.set_caption(TITLE);
     screen = platform.open_window(platform.desktop_size());
+    cols = COLS;
+    rows = ROWS;
+    grid = make_maze(cols, rows);
+    fill_pellets(grid, pellets, power_pellets);
+    ghosts = make_ghosts();
+    menu_picture = Image::load("bg.jpg");
+    fit_to_screen();
+    // state, confetti_parts, mode_timer and ghost_mode start as declared.
+    load_sounds();
+}
+
+void Game::fit_to_screen() {
+    const Layout before = layout;
     // The screen's pixels: on a scaled desktop more than its size in points.
     WIDTH = screen.width;
     HEIGHT = screen.height;
     font = Font(FONT_FAMILY, scaled_to_height(FONT_SIZE, HEIGHT), false);
     big = Font(FONT_FAMILY, scaled_to_height(BIG_FONT_SIZE, HEIGHT), true);
     huge = Font(FONT_FAMILY, scaled_to_height(HUGE_FONT_SIZE, HEIGHT), true);
-    cols = COLS;
-    rows = ROWS;
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
     tile_pictures.prepare(layout);
     dimmed_pictures[0].prepare(layout, PAUSE_DIM_ALPHA);
     dimmed_pictures[1].prepare(layout, GAME_OVER_DIM_ALPHA);
-    grid = make_maze(cols, rows);
-    fill_pellets(grid, pellets, power_pellets);
-    ghosts = make_ghosts();
-    menu_bg = Image::load_stretched("bg.jpg", WIDTH, HEIGHT);
-    // state, confetti_parts, mode_timer and ghost_mode start as declared.
-    load_sounds();
+    try {
+        menu_bg = menu_picture.stretched(WIDTH, HEIGHT);
+    } catch (const std::bad_alloc&) {
+        throw StartupError("cannot load bg.jpg: out of memory");
+    }
+    // The status line's image and the screens' lines belong to the old fonts.
+    labels = {};
     make_buttons();
     make_texts();
+    // Confetti in flight keeps its place over the maze.
+    if (before.tile_size > 0) {
+        const double scale = static_cast<double>(layout.tile_size) / before.tile_size;
+        for (ConfettiParticle& p : confetti_parts) {
+            p.x = layout.offset_x + (p.x - before.offset_x) * scale;
+            p.y = layout.offset_y + (p.y - before.offset_y) * scale;
+        }
+    }
+    redraw_everything();
+}
+
+void Game::take_screen() {
+    const Canvas now = platform.screen();
+    const bool resized = now.width != screen.width || now.height != screen.height;
+    screen = now;
+    if (resized) {
+        fit_to_screen();
+    } else {
+        redraw_everything();
+    }
 }
 
 void Game::load_sounds() {
@@ -89,6 +124,7 @@ void Game::load_sounds() {
 }
 
 void Game::make_buttons() {
+    for (auto* set : {&menu_buttons, &pause_buttons, &gameover_buttons, &victory_buttons}) set->clear();
     auto center = [this](int dy) {
         return Point{double(WIDTH / 2), double(HEIGHT / 2 + scaled_to_height(dy, HEIGHT))};
     };
