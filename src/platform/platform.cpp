@@ -459,8 +459,17 @@ std::vector<Event> Platform::events() {
         }
     }
     flush();
-    // A present failed without a window event saying why: take the window's
-    // pixels again all the same.
+    // A present failed without a window event saying why, or the window's
+    // size moved on after its event was taken: follow it all the same.
+    if (!lost_ && window_) {
+        int w = 0, h = 0;
+        if (renderer_) {
+            SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+        } else {
+            SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
+        }
+        lost_ = w != screen_.width || h != screen_.height;
+    }
     if (lost_) {
         present_whole_ = true;
         if (follow_window()) out.push_back(Event::screen_changed());
