@@ -48,7 +48,7 @@ TOLERANCE = {24: 0, 30: 2, 16: 0, 15: 0}
 DIM_TOLERANCE = {24: 1, 30: 3, 16: 9, 15: 9}
 # Against a game started at the new size: at depth 16 and 15 the converted
 # picture of a resized window comes out one 5-bit step brighter in red and
-# blue here and there (SDL's conversion into the new framebuffer).
+# blue here and there (cause not traced: SDL alone converts alike at both sizes).
 REFERENCE_TOLERANCE = {24: 0, 30: 2, 16: 8, 15: 8}
 # The rest of the screen, where a smaller window does not reach.
 ROOT = (0, 0, 0)
