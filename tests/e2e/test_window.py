@@ -21,6 +21,7 @@ import tempfile
 import time
 
 import harness as h
+from wayland import Sway
 from xserver import stop
 
 binary, assets = h.arguments()
@@ -354,6 +355,59 @@ def with_window_manager(wm_name, depth):
             checks.equal(game.wait(), 0, f"{name}: Escape quits with status 0")
 
 
+def on_wayland():
+    """The renderer on Wayland: the output's mode changed under the running game (sway fits the full-screen
+    window to it), the maze fitted to the new size, play going on, and the menu as a game started there."""
+    why = Sway.missing()
+    if why:
+        print(f"SKIP the Wayland case: {why}", flush=True)
+        return
+    name = "Wayland"
+    away = (SMALL[0] - 40, 40)
+    pointer = ((away[0] - 12, away[1] - 12, 80, 80),)
+    small = h.Layout(*SMALL)
+    with Sway(*SMALL) as desk, h.Game(binary, assets, desk, audio="dummy") as game:
+        if not checks.check(desk.wait_for_window(game) is not None, f"{name}, started at 800x600: window shows"):
+            return
+        desk.mousemove(*away)
+        small_menu = stable(desk, menu_shows(*SMALL, 24), small, 0)
+        desk.key("Escape")
+        game.wait()
+    layout = h.Layout(WIDTH, HEIGHT)
+    with Sway(WIDTH, HEIGHT) as desk, h.Game(binary, assets, desk, audio="dummy") as game:
+        if not checks.check(desk.wait_for_window(game) is not None, f"{name}: window shows"):
+            return
+        desk.mousemove(*away)
+        desk.key("Return")
+        desk.screenshot_when(wall_shows(layout, 24))
+        desk.swaymsg("output", "HEADLESS-1", "mode", f"{SMALL[0]}x{SMALL[1]}")
+        shot = desk.screenshot_when(lambda s: (s.width, s.height) == SMALL and wall_shows(small, 24)(s))
+        checks.check((shot.width, shot.height) == SMALL and wall_shows(small, 24)(shot),
+                     f"{name}: the output made {SMALL[0]}x{SMALL[1]} in play, the maze fitted to it")
+        time.sleep(0.5)
+        fitted = desk.screenshot()
+        time.sleep(0.5)
+        later = desk.screenshot()
+        moved = differing_tiles(later, fitted, small, 0, step=2, ignore=pointer)
+        checks.check(0 < len(moved) <= h.GHOST_TILES, f"{name}: play goes on at the new size, only the ghosts move",
+                     f"{len(moved)} tiles changed in 0.5 s: {sorted(moved)[:12]}", (fitted, later))
+        desk.key("p")
+        desk.screenshot_when(wall_shows(small, 24, PAUSE_ALPHA))
+
+        # The virtual pointer keeps the extent of the output it was made on.
+        def scaled(px, py):
+            return px * WIDTH // SMALL[0], py * HEIGHT // SMALL[1]
+        desk.click(*scaled(SMALL[0] // 2, SMALL[1] // 2 + round(80 * SMALL[1] / 1080)))
+        desk.mousemove(*scaled(*away))
+        want = small_menu
+        shot = desk.screenshot_when(lambda s: not h.mismatches(s, want, ignore=pointer, step=4))
+        wrong = h.mismatches(shot, want, ignore=pointer)
+        checks.check(not wrong, f"{name}: the menu after the resize as a game started at that size",
+                     f"{len(wrong)} pixels differ", (shot, want))
+        desk.key("Escape")
+        checks.equal(game.wait(), 0, f"{name}: Escape quits with status 0")
+
+
 def run(name, scenario, *args):
     """Runs a scenario; one that breaks off (the game gone, so a screenshot or xdotool fails) is a failure."""
     try:
@@ -371,4 +425,6 @@ for wm_name in ("openbox", "xfwm4"):
     for depth in (24, 16):
         if not only or f"{wm_name}-{depth}" in only:
             run(f"{wm_name}, depth {depth}", with_window_manager, wm_name, depth)
+if not only or "wayland" in only:
+    run("Wayland", on_wayland)
 checks.done()
