@@ -51,8 +51,6 @@ DIM_TOLERANCE = {24: 1, 30: 3, 16: 9, 15: 9}
 # picture of a resized window comes out one 5-bit step brighter in red and
 # blue here and there (cause not traced: SDL alone converts alike at both sizes).
 REFERENCE_TOLERANCE = {24: 0, 30: 2, 16: 8, 15: 8}
-# The rest of the screen, where a smaller window does not reach.
-ROOT = (0, 0, 0)
 
 
 def dim_table(alpha):
@@ -81,6 +79,15 @@ def wall_shows(layout, depth, alpha=0):
     want = tuple(round(c * (255 - alpha) / 255) for c in h.WALL)
     spot = (layout.origin(0, 0)[0] + layout.tile_size // 2, layout.origin(0, 0)[1] + layout.tile_size // 2)
     return lambda s: near(s.pixel(*spot), want, DIM_TOLERANCE[depth] + 1)
+
+
+def refitted(new, old, depth, alpha=0):
+    """A predicate: the maze sits where the new layout puts it, and the old layout's corner wall is gone
+    (the old frame may show a wall at the new corner too)."""
+    want = tuple(round(c * (255 - alpha) / 255) for c in h.BG)
+    corner = (old.origin(0, 0)[0] + old.tile_size // 2, old.origin(0, 0)[1] + old.tile_size // 2)
+    wall = wall_shows(new, depth, alpha)
+    return lambda s: wall(s) and near(s.pixel(*corner), want, DIM_TOLERANCE[depth] + 1)
 
 
 def menu_shows(width, height, depth):
@@ -294,7 +301,7 @@ def without_window_manager(depth):
         back_as(x, paused, layout, depth, f"{name}, pause: unmapped and mapped, the whole picture is back")
 
         x.xdotool("windowsize", wid, str(SMALL[0]), str(SMALL[1]))
-        shot = x.screenshot_when(lambda s: wall_shows(small, depth, PAUSE_ALPHA)(s) and s.pixel(900, 700) == ROOT)
+        shot = x.screenshot_when(refitted(small, layout, depth, PAUSE_ALPHA))
         if small_paused is not None:
             resized = cropped(shot, *SMALL)
             tiles = differing_tiles(resized, small_paused, small, REFERENCE_TOLERANCE[depth], step=2)
@@ -344,9 +351,9 @@ def with_window_manager(wm_name, depth):
             subprocess.run(["xrandr", "--fb", f"{SCREEN[0]}x{SCREEN[1]}"], env=x.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
             fitted = h.Layout(*SCREEN)
-            shot = x.screenshot_when(lambda s: (s.width, s.height) == SCREEN
-                                     and wall_shows(fitted, depth, PAUSE_ALPHA)(s))
-            checks.check((shot.width, shot.height) == SCREEN and wall_shows(fitted, depth, PAUSE_ALPHA)(shot),
+            done = refitted(fitted, layout, depth, PAUSE_ALPHA)
+            shot = x.screenshot_when(lambda s: (s.width, s.height) == SCREEN and done(s))
+            checks.check((shot.width, shot.height) == SCREEN and done(shot),
                          f"{name}: xrandr --fb {SCREEN[0]}x{SCREEN[1]}, the maze fitted to the new screen")
             x.key("p")
             x.screenshot_when(wall_shows(fitted, depth))
@@ -381,8 +388,9 @@ def on_wayland():
         desk.key("Return")
         desk.screenshot_when(wall_shows(layout, 24))
         desk.swaymsg("output", "HEADLESS-1", "mode", f"{SMALL[0]}x{SMALL[1]}")
-        shot = desk.screenshot_when(lambda s: (s.width, s.height) == SMALL and wall_shows(small, 24)(s))
-        checks.check((shot.width, shot.height) == SMALL and wall_shows(small, 24)(shot),
+        done = refitted(small, layout, 24)
+        shot = desk.screenshot_when(lambda s: (s.width, s.height) == SMALL and done(s))
+        checks.check((shot.width, shot.height) == SMALL and done(shot),
                      f"{name}: the output made {SMALL[0]}x{SMALL[1]} in play, the maze fitted to it")
         time.sleep(0.5)
         fitted = desk.screenshot()
