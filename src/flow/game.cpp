@@ -1,10 +1,10 @@
 #include "flow/game.h"
 
 #include <cstdlib>
-#include <future>
-#include <utility>
+#include <new>
 
 #include "flow/flow_constants.h"
+#include "platform/startup_error.h"
 #include "render/render_constants.h"
 #include "render/screens.h"
 #include "vocab/palette.h"
@@ -25,6 +25,7 @@ using platform::Point;
 using platform::Size;
 using platform::Sound;
 using platform::start_music;
+using platform::StartupError;
 using render::Layout;
 using render::scaled_to_height;
 using world::COLS;
@@ -48,58 +49,55 @@ Game::Game() : Game(std::nullopt) {}
 
 Game::Game(Size headless_desktop) : Game(std::optional<Size>(headless_desktop)) {}
 
-namespace {
-
-// What the start needs that does not need the window: decoded and opened
-// while the window maps (a full-screen window takes about 0.1 s to show).
-struct Loaded {
-    Font font, big, huge;
-    Image menu_bg;
-};
-
-Loaded load(Size screen) {
-    Loaded out;
-    out.font = Font(FONT_FAMILY, scaled_to_height(FONT_SIZE, screen.height), false);
-    out.big = Font(FONT_FAMILY, scaled_to_height(BIG_FONT_SIZE, screen.height), true);
-    out.huge = Font(FONT_FAMILY, scaled_to_height(HUGE_FONT_SIZE, screen.height), true);
-    out.menu_bg = Image::load_stretched("bg.jpg", screen.width, screen.height);
-    return out;
-}
-
-}  // namespace
-
 Game::Game(std::optional<Size> headless)
     : platform(headless ? Platform(*headless) : Platform()), player(START_TILE.x, START_TILE.y) {
     platform.set_caption(TITLE);
-    // The screen's pixels are the desktop's size but on a scaled desktop;
-    // what was loaded for another size is loaded again below.
-    const Size guess = platform.desktop_size();
-    std::future<Loaded> loading = std::async(std::launch::async, load, guess);
-    screen = platform.open_window(guess);
+    screen = platform.open_window(platform.desktop_size());
+    cols = COLS;
+    rows = ROWS;
+    grid = make_maze(cols, rows);
+    fill_pellets(grid, pellets, power_pellets);
+    ghosts = make_ghosts();
+    menu_picture = Image::load("bg.jpg");
+    fit_to_screen();
+    // state, confetti_parts, mode_timer and ghost_mode start as declared.
+    load_sounds();
+    // Tests draw any screen at once; the game shows its menu first.
+    if (headless) prepare_later();
+}
+
+void Game::fit_to_screen() {
+    const Layout before = layout;
     // The screen's pixels: on a scaled desktop more than its size in points.
     WIDTH = screen.width;
     HEIGHT = screen.height;
-    Loaded loaded = loading.get();
-    if (WIDTH != guess.width || HEIGHT != guess.height) loaded = load({WIDTH, HEIGHT});
-    font = std::move(loaded.font);
-    big = std::move(loaded.big);
-    huge = std::move(loaded.huge);
-    menu_bg = std::move(loaded.menu_bg);
-    cols = COLS;
-    rows = ROWS;
+    font = Font(FONT_FAMILY, scaled_to_height(FONT_SIZE, HEIGHT), false);
+    big = Font(FONT_FAMILY, scaled_to_height(BIG_FONT_SIZE, HEIGHT), true);
+    huge = Font(FONT_FAMILY, scaled_to_height(HUGE_FONT_SIZE, HEIGHT), true);
     layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
     tile_pictures.prepare(layout);
     dimmed_pictures[0].prepare(layout, PAUSE_DIM_ALPHA);
     dimmed_pictures[1].prepare(layout, GAME_OVER_DIM_ALPHA);
-    grid = make_maze(cols, rows);
-    fill_pellets(grid, pellets, power_pellets);
-    ghosts = make_ghosts();
-    // state, confetti_parts, mode_timer and ghost_mode start as declared.
-    load_sounds();
+    try {
+        menu_bg = menu_picture.stretched(WIDTH, HEIGHT);
+    } catch (const std::bad_alloc&) {
+        throw StartupError("cannot load bg.jpg: out of memory");
+    }
+    // The status line's image, its glyphs and the screens' lines belong to
+    // the old fonts.
+    labels = {};
+    prepared_later = false;
     make_buttons();
     make_texts();
-    // Tests draw any screen at once; the game shows its menu first.
-    if (headless) prepare_later();
+    // Confetti in flight keeps its place over the maze.
+    if (before.tile_size > 0) {
+        const double scale = static_cast<double>(layout.tile_size) / before.tile_size;
+        for (ConfettiParticle& p : confetti_parts) {
+            p.x = layout.offset_x + (p.x - before.offset_x) * scale;
+            p.y = layout.offset_y + (p.y - before.offset_y) * scale;
+        }
+    }
+    redraw_everything();
 }
 
 void Game::prepare_later() {
@@ -107,6 +105,17 @@ void Game::prepare_later() {
     prepared_later = true;
     labels.hud_glyphs = platform::GlyphLine(font, render::HUD_CHARACTERS, palette::WHITE);
     labels.hud.compose_with(labels.hud_glyphs);
+}
+
+void Game::take_screen() {
+    const Canvas now = platform.screen();
+    const bool resized = now.width != screen.width || now.height != screen.height;
+    screen = now;
+    if (resized) {
+        fit_to_screen();
+    } else {
+        redraw_everything();
+    }
 }
 
 void Game::load_sounds() {
@@ -127,6 +136,7 @@ void Game::load_sounds() {
 }
 
 void Game::make_buttons() {
+    for (auto* set : {&menu_buttons, &pause_buttons, &gameover_buttons, &victory_buttons}) set->clear();
     auto center = [this](int dy) {
         return Point{double(WIDTH / 2), double(HEIGHT / 2 + scaled_to_height(dy, HEIGHT))};
     };

@@ -93,6 +93,14 @@ public:
     // (listed in dirty) unless partial_redraw is off, the screen changed or
     // redraw_everything was asked for; the picture is the same either way.
     void draw();
+    // Everything that depends on the screen's size, from screen: fonts,
+    // the maze's layout and tile pictures, the menu picture, buttons and
+    // texts; the game's state stays, and the next draw paints everything.
+    // Start-up and every resize go through it, so both fit alike.
+    void fit_to_screen();
+    // After a screen change: draws into the platform's new screen from now
+    // on, fitted to it again where its size changed.
+    void take_screen();
     // The next draw paints the whole screen: for a stall, a resize, or
     // anything else that leaves the shown picture in doubt.
     void redraw_everything() { drawn.valid = false; }
@@ -144,6 +152,8 @@ public:
     TileSet power_pellets;
     Player player;
     std::vector<Ghost> ghosts;
+    // The menu picture as loaded, and stretched to the screen.
+    Image menu_picture;
     Image menu_bg;
     ScreenState state = ScreenState::Menu;
     std::vector<ConfettiParticle> confetti_parts;

@@ -55,6 +55,8 @@ PixelRect rect_of(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 }  // namespace
 
 void Game::make_texts() {
+    for (auto* set : {&menu_texts, &pause_texts, &gameover_texts, &victory_texts}) set->clear();
+    fitted_fonts.clear();
     const int cx = WIDTH / 2;
     auto line = [&](std::vector<TextLine>& set, std::string text, const Font& f, Rgb color, int y) {
         const Font* chosen = &f;

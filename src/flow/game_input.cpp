@@ -73,6 +73,10 @@ const std::vector<Button>* Game::buttons_of(ScreenState s) const {
 
 void Game::handle_event(const Event& event) {
     if (event.kind == Event::Kind::Quit) quit_game();
+    if (event.kind == Event::Kind::ScreenChanged) {
+        take_screen();
+        return;
+    }
     if (event.kind == Event::Kind::KeyDown && event.key == Key::Escape) quit_game();
 
     if (event.kind == Event::Kind::KeyDown) {

@@ -13,9 +13,11 @@ constexpr std::size_t KEY_COUNT = static_cast<std::size_t>(Key::S) + 1;
 
 // One pending input event. A key down carries the text it typed (possibly
 // empty); wheel steps arrive as mouse buttons 4 (up), 5 (down), 6 (left) and
-// 7 (right); the extra buttons X1 and X2 are 8 and 9.
+// 7 (right); the extra buttons X1 and X2 are 8 and 9. A screen change says
+// the window's picture was replaced (its size or its pixels): what was drawn
+// is gone, and Platform::screen gives the canvas to draw into from then on.
 struct Event {
-    enum class Kind { Quit, KeyDown, MouseDown };
+    enum class Kind { Quit, KeyDown, MouseDown, ScreenChanged };
     Kind kind = Kind::Quit;
     Key key = Key::Other;
     std::string text;
@@ -29,6 +31,8 @@ struct Event {
     static Event key_down(Key key, std::string text = {}) { return {Kind::KeyDown, key, std::move(text), 0, 0, 0}; }
     // A mouse button pressed at window pixel (x, y).
     static Event mouse_down(int button, int x, int y) { return {Kind::MouseDown, Key::Other, {}, button, x, y}; }
+    // The screen image was replaced; the old canvas must not be drawn into.
+    static Event screen_changed() { return {Kind::ScreenChanged, Key::Other, {}, 0, 0, 0}; }
 };
 
 }  // namespace platform

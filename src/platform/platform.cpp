@@ -172,6 +172,7 @@ void Platform::shut_down() {
     started_ = false;
     close_audio();
     TTF_Quit();  // fonts still alive keep their own reference
+    screen_ = {};
     shadow_.reset();
     texture_.reset();
     renderer_.reset();
@@ -190,7 +191,10 @@ void Platform::set_caption(std::string_view caption) {
 }
 
 Canvas Platform::open_window(Size size) {
-    if (headless_) return headless_->open_window(size);
+    if (headless_) {
+        screen_ = headless_->open_window(size);
+        return screen_;
+    }
     if (window_) throw StartupError("the window is already open");
     // The direct framebuffer is SDL_GetWindowSurface with SDL's own texture
     // path ruled out: left to itself SDL may route the frame through a GL
@@ -223,6 +227,11 @@ Canvas Platform::open_window(Size size) {
     }
     if (!target) throw StartupError("cannot get the window's pixels: " + (why.empty() ? "no way offered" : why));
     SDL_StartTextInput();
+    screen_ = canvas_of(target);
+    return screen_;
+}
+
+Canvas Platform::canvas_of(const SDL_Surface* target) {
     return {static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4, false};
 }
 
@@ -236,11 +245,66 @@ SDL_Surface* Platform::open_direct() {
         SDL_SetError("the window's framebuffer is %dx%d, not its %dx%d pixels", surface->w, surface->h, w, h);
         return nullptr;
     }
-    const std::uint32_t format = surface->format->format;
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) return surface;
-    // Draw in 0x00RRGGBB and let present convert.
-    shadow_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888));
+    return take_framebuffer();
+}
+
+SDL_Surface* Platform::take_framebuffer() {
+    // SDL frees the window's old framebuffer here once the window changed
+    // size or was shown again: a canvas over it is gone from this call on.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface) {
+        const std::uint32_t format = surface->format->format;
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+            shadow_.reset();
+            return surface;
+        }
+    }
+    // Draw in 0x00RRGGBB and let present convert; without a framebuffer for
+    // now, into a buffer of the window's size that present hands over later.
+    int w = 0, h = 0;
+    if (surface) {
+        w = surface->w;
+        h = surface->h;
+    } else {
+        SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
+    }
+    if (!shadow_ || shadow_->w != w || shadow_->h != h) {
+        shadow_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+    }
     return shadow_.get();
+}
+
+bool Platform::follow_window() {
+    lost_ = false;
+    SDL_Surface* target = nullptr;
+    if (renderer_) {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0 || (w == shadow_->w && h == shadow_->h)) {
+            return false;  // the texture still holds the whole frame
+        }
+        SdlPtr<SDL_Texture> texture(
+            SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h));
+        SdlPtr<SDL_Surface> shadow(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+        // Without room for the new size the old frame goes on, stretched.
+        if (!texture || !shadow) return false;
+        texture_ = std::move(texture);
+        shadow_ = std::move(shadow);
+        target = shadow_.get();
+    } else {
+        target = take_framebuffer();
+        if (!target) throw StartupError(std::string("cannot get the window's pixels again: ") + SDL_GetError());
+    }
+    const Canvas now = canvas_of(target);
+    const bool changed = now.pixels != screen_.pixels || now.width != screen_.width || now.height != screen_.height ||
+                         now.pitch != screen_.pitch;
+    screen_ = now;
+    return changed;
+}
+
+void Platform::resize_headless(Size size) {
+    if (!headless_) return;
+    screen_ = headless_->open_window(size);
+    headless_->push_event(Event::screen_changed());
 }
 
 SDL_Surface* Platform::open_renderer() {
@@ -264,8 +328,15 @@ void Platform::present() {
         SDL_RenderPresent(renderer_.get());
         return;
     }
-    if (shadow_) SDL_BlitSurface(shadow_.get(), nullptr, SDL_GetWindowSurface(window_.get()), nullptr);
-    SDL_UpdateWindowSurface(window_.get());
+    if (shadow_) {
+        // The window's framebuffer as it is now; the blit clips to its size.
+        SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
+        if (!window_surface || SDL_BlitSurface(shadow_.get(), nullptr, window_surface, nullptr) != 0) {
+            lost_ = true;
+            return;
+        }
+    }
+    if (SDL_UpdateWindowSurface(window_.get()) != 0) lost_ = true;
 }
 
 void Platform::present(std::span<const PixelRect> rects) {
@@ -279,12 +350,19 @@ void Platform::present(std::span<const PixelRect> rects) {
         return;
     }
     if (rects.empty()) return;
-    for (std::size_t i = 0; i < rects.size(); ++i) parts[i] = {rects[i].x, rects[i].y, rects[i].w, rects[i].h};
+    // Inside the canvas: the X server refuses a part beyond the window.
+    std::size_t count = 0;
+    const SDL_Rect bounds{0, 0, screen_.width, screen_.height};
+    for (const PixelRect& r : rects) {
+        const SDL_Rect part{r.x, r.y, r.w, r.h};
+        if (SDL_IntersectRect(&part, &bounds, &parts[count])) ++count;
+    }
+    if (count == 0) return;
     if (renderer_) {
         // The texture keeps what it was given before; only the parts change,
         // and the whole texture is shown again.
         const auto* pixels = static_cast<const std::uint8_t*>(shadow_->pixels);
-        for (std::size_t i = 0; i < rects.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             const SDL_Rect& r = parts[i];
             SDL_UpdateTexture(
                 texture_.get(), &r,
@@ -297,13 +375,19 @@ void Platform::present(std::span<const PixelRect> rects) {
     }
     if (shadow_) {
         SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
-        for (std::size_t i = 0; i < rects.size(); ++i) {
+        // A framebuffer of another size than the shadow: the window changed
+        // and events() has not followed it yet; the parts would not fit.
+        if (!window_surface || window_surface->w != shadow_->w || window_surface->h != shadow_->h) {
+            lost_ = true;
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
             SDL_Rect from = parts[i];
             SDL_Rect to = parts[i];
             SDL_BlitSurface(shadow_.get(), &from, window_surface, &to);
         }
     }
-    SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(rects.size()));
+    if (SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(count)) != 0) lost_ = true;
 }
 
 std::vector<Event> Platform::events() {
@@ -350,13 +434,28 @@ std::vector<Event> Platform::events() {
             case SDL_WINDOWEVENT:
                 // The key ups of a keyboard that goes away may never come.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.fill(false);
-                // What the desktop showed of the window may be gone: the canvas
-                // still holds the whole frame, so the next present hands all of it.
+                // What the desktop showed of the window may be gone, and after a
+                // resize or a restore SDL's framebuffer is void until taken
+                // again: the target follows the window, and the next present
+                // hands all of it.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                     e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     present_whole_ = true;
+                    if (follow_window()) {
+                        flush();
+                        out.push_back(Event::screen_changed());
+                    }
                 }
                 break;
+            case SDL_RENDER_DEVICE_RESET:
+                // The texture is gone with the device; the shadow keeps the frame.
+                if (renderer_) {
+                    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                                     SDL_TEXTUREACCESS_STREAMING, shadow_->w, shadow_->h));
+                }
+                present_whole_ = true;
+                break;
+            case SDL_RENDER_TARGETS_RESET: present_whole_ = true; break;
             case SDL_MOUSEBUTTONDOWN: {
                 flush();
                 drop_text_ = false;
@@ -383,6 +482,21 @@ std::vector<Event> Platform::events() {
         }
     }
     flush();
+    // A present failed without a window event saying why, or the window's
+    // size moved on after its event was taken: follow it all the same.
+    if (!lost_ && window_) {
+        int w = 0, h = 0;
+        if (renderer_) {
+            SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+        } else {
+            SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
+        }
+        lost_ = w != screen_.width || h != screen_.height;
+    }
+    if (lost_) {
+        present_whole_ = true;
+        if (follow_window()) out.push_back(Event::screen_changed());
+    }
     return out;
 }
 

@@ -73,6 +73,10 @@ public:
     // headless, the canvas is a buffer of the given size.
     // Throws StartupError on failure.
     Canvas open_window(Size size);
+    // The canvas to draw into: the one open_window gave until an event of
+    // events() says the screen changed, then the new one. Empty before the
+    // window opens.
+    Canvas screen() const { return screen_; }
     // Shows what was drawn into the canvas since the last present. Does
     // nothing headless or before the window is open.
     void present();
@@ -81,7 +85,10 @@ public:
 
     // Takes every pending event, oldest first. A key down and the text it
     // typed come as one event; auto-repeated key downs and their text are
-    // dropped. Mouse positions are in the screen image's pixels.
+    // dropped. Mouse positions are in the screen image's pixels. When the
+    // window was resized, minimized and restored, or remapped, the screen
+    // image follows it, and a screen change comes at that place in the list.
+    // Until the caller takes screen() again it must not draw.
     std::vector<Event> events();
     // True while the key is down, as the key events taken by events() left it.
     bool held(Key key) const;
@@ -109,10 +116,21 @@ public:
     // Ticks on this clock from now on, which must outlive the platform (or
     // the next set_clock); the schedule starts again from its reading.
     void set_clock(TickClock& clock);
+    // Headless, gives the window a new size: a fresh buffer becomes the
+    // screen and a screen change is queued, as a resized window does.
+    void resize_headless(Size size);
 
 private:
     SDL_Surface* open_direct();
     SDL_Surface* open_renderer();
+    // Takes the window's framebuffer, or a shadow to convert into it, at the
+    // window's present size; nullptr when neither can be had.
+    SDL_Surface* take_framebuffer();
+    // After the window changed: the target made again where its size or
+    // pixels moved. True when the canvas changed.
+    bool follow_window();
+    // The canvas over a target surface.
+    static Canvas canvas_of(const SDL_Surface* target);
     // A window position, which SDL gives in points, in the screen image's pixels.
     Point to_pixels(int x, int y) const;
 
@@ -130,7 +148,9 @@ private:
     SdlPtr<SDL_Renderer> renderer_;  // only where the window's own framebuffer is missing or unusable
     SdlPtr<SDL_Texture> texture_;
     SdlPtr<SDL_Surface> shadow_;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
+    Canvas screen_;               // what the game draws into, over the target below
     bool present_whole_ = false;  // the window was exposed or resized: the next present shows everything
+    bool lost_ = false;           // the last present failed: the window's pixels are to be taken again
     bool drop_text_ = false;      // the text that follows a repeated key down is dropped too
 };
 

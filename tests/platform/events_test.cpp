@@ -86,6 +86,7 @@ std::string describe(const Event& e) {
         case Event::Kind::KeyDown: return "key " + std::to_string(static_cast<int>(e.key)) + " '" + e.text + "'";
         case Event::Kind::MouseDown:
             return "button " + std::to_string(e.button) + " at " + std::to_string(e.x) + "," + std::to_string(e.y);
+        case Event::Kind::ScreenChanged: return "screen changed";
     }
     return "?";
 }

@@ -96,6 +96,42 @@ TEST_F(DummyVideo, EveryPresentPathGivesADesktopSizedCanvas) {
     test_support::unset_env("SDL_FRAMEBUFFER_ACCELERATION");
 }
 
+// A window that changes size: on every present path the canvas follows it,
+// a screen change says so, and what is drawn then reaches the window whole.
+TEST_F(DummyVideo, EveryPresentPathFollowsTheWindowsNewSize) {
+    for (const char* setting : {"0", "1"}) {
+        SCOPED_TRACE(setting);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", setting, 1);
+        Platform p;
+        p.open_window(p.desktop_size());
+        SDL_Window* window = nullptr;
+        for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+        ASSERT_NE(window, nullptr);
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, 320, 200);
+        bool changed = false;
+        for (const Event& e : p.events()) changed = changed || e.kind == Event::Kind::ScreenChanged;
+        EXPECT_TRUE(changed) << "a screen change should be among the events";
+        Canvas screen = p.screen();
+        EXPECT_EQ(screen.width, 320);
+        EXPECT_EQ(screen.height, 200);
+        fill(screen, Rgba{40, 44, 60, 255});
+        const PixelRect beyond[] = {{300, 180, 400, 400}};
+        p.present(beyond);  // a part reaching past the window is clipped, not refused
+        p.present();
+        if (std::string(setting) == "0") {
+            SDL_Surface* shown = SDL_GetWindowSurface(window);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->w, 320);
+            EXPECT_EQ(static_cast<const std::uint32_t*>(shown->pixels)[199 * shown->pitch / 4 + 319] & 0xFFFFFFu,
+                      0x282C3Cu);
+        }
+        // Nothing changed since: no second screen change.
+        for (const Event& e : p.events()) EXPECT_NE(e.kind, Event::Kind::ScreenChanged);
+    }
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+}
+
 TEST(PointsToPixels, ScalesByTheWindowsPixelsPerPoint) {
     const struct {
         int x, y;

@@ -1,6 +1,4 @@
 // The line writer that never waits, and the quit signals.
-#include "platform/process.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "platform/process.h"
 
 using namespace platform;
 

@@ -1,0 +1,212 @@
+// A game whose screen changes size while it runs draws what a game started
+// at the new size draws: the two run in lockstep from one seed through every
+// screen, one resized at some moment, and every frame after it is compared.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "flow/game.h"
+#include "flow/game_fixture.h"
+
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace platform;
+
+namespace {
+
+// The screens in the order the script below passes through them; a case
+// resizes at the start of one of them.
+enum class Moment { Menu, Play, Pause, Victory, Replay, GameOver, Never };
+
+const char* name(Moment m) {
+    switch (m) {
+        case Moment::Menu: return "Menu";
+        case Moment::Play: return "Play";
+        case Moment::Pause: return "Pause";
+        case Moment::Victory: return "Victory";
+        case Moment::Replay: return "Replay";
+        case Moment::GameOver: return "GameOver";
+        case Moment::Never: return "Never";
+    }
+    return "?";
+}
+
+struct Case {
+    Size from, to;
+    Moment at;
+};
+
+std::string case_name(const Case& c) {
+    auto size = [](Size s) { return std::to_string(s.width) + "x" + std::to_string(s.height); };
+    return size(c.from) + "_to_" + size(c.to) + "_in_" + name(c.at);
+}
+
+struct Lockstep {
+    Game& refit;
+    Game& fresh;
+    bool comparing = false;
+    int step = 0;
+
+    void each(const auto& f) {
+        f(refit);
+        f(fresh);
+    }
+    void key(Key k, const char* text) {
+        each([&](Game& g) { g.handle_event(Event::key_down(k, text)); });
+    }
+    void steer(int turn) {
+        const Key keys[] = {Key::Left, Key::Up, Key::Right, Key::Down};
+        each([&](Game& g) {
+            for (int i = 0; i < 4; ++i) g.platform.set_held(keys[i], i == turn);
+        });
+    }
+    // The resize as a window gives it: a new screen and its event, taken
+    // with the other events of the pass; then both draw from one seed.
+    void resize(Size to) {
+        refit.platform.resize_headless(to);
+        refit.handle_events();
+        each([](Game& g) { g.rng = Random(20261221); });
+        // A burst in flight began over the other layout; from here both show one.
+        refit.confetti_parts = fresh.confetti_parts;
+        comparing = true;
+    }
+    bool frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            steer(i / 29 % 4);
+            each([&](Game& g) {
+                g.platform.set_mouse({g.WIDTH / 2.0, g.HEIGHT / 2.0 + (i % 40) * 3});
+                if (g.state == ScreenState::Play) g.poll_held_keys();
+                // Until the resize the two draw at two sizes, which take
+                // different counts from rng; the rules must see one stream.
+                if (!comparing) g.rng = Random(static_cast<std::uint32_t>(step));
+                g.update(i % 9 == 4 ? 0.033 : 1.0 / 60);
+                g.draw();
+            });
+            ++step;
+            if (comparing && !same_pictures()) return false;
+        }
+        return true;
+    }
+    bool same_pictures() const {
+        const Canvas& a = refit.screen;
+        const Canvas& b = fresh.screen;
+        if (a.width != b.width || a.height != b.height) {
+            ADD_FAILURE() << "step " << step << ": screens of " << a.width << "x" << a.height << " and " << b.width
+                          << "x" << b.height;
+            return false;
+        }
+        for (int y = 0; y < a.height; ++y) {
+            if (std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width) * 4) == 0) continue;
+            int x = 0;
+            while (a.row(y)[x] == b.row(y)[x]) ++x;
+            ADD_FAILURE() << "step " << step << " in " << flow::name(fresh.state) << ": pixel (" << x << ", " << y
+                          << ") is " << std::hex << a.row(y)[x] << " re-fitted, " << b.row(y)[x] << " started so";
+            return false;
+        }
+        return true;
+    }
+};
+
+class Refit : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Refit, DrawsAsAGameStartedAtTheNewSize) {
+    const Case c = GetParam();
+    HeadlessSetting setting;
+    Game refit{c.from};
+    Game fresh{c.to};
+    Lockstep run{refit, fresh};
+    auto enter = [&](Moment m) {
+        if (m == c.at) run.resize(c.to);
+    };
+
+    enter(Moment::Menu);
+    ASSERT_TRUE(run.frames(20));
+    run.key(Key::Return, "\r");
+    enter(Moment::Play);
+    ASSERT_TRUE(run.frames(240));
+    run.key(Key::P, "p");
+    enter(Moment::Pause);
+    ASSERT_TRUE(run.frames(30));
+    run.key(Key::P, "p");
+    ASSERT_TRUE(run.frames(60));
+    run.each([](Game& g) { type(g, "we_adore_moth"); });
+    enter(Moment::Victory);
+    ASSERT_TRUE(run.frames(90));
+    run.key(Key::R, "r");
+    enter(Moment::Replay);
+    ASSERT_TRUE(run.frames(200));
+    run.each([](Game& g) {
+        g.player.lives = 1;
+        for (Ghost& gh : g.ghosts) gh.frightened_timer = 0;
+        park_ghost(g.ghosts[0], g.player.pos, {0, 0}, GhostMode::Chase);
+    });
+    ASSERT_TRUE(run.frames(1));
+    ASSERT_EQ(fresh.state, ScreenState::GameOver);
+    enter(Moment::GameOver);
+    ASSERT_TRUE(run.frames(30));
+
+    ASSERT_TRUE(run.comparing) << "the case never resized";
+    // The rules never saw the size: both games are in one state.
+    expect_scene(scene_of(refit), scene_of(fresh));
+    // Taken anew, not kept from the first screen.
+    EXPECT_EQ(refit.WIDTH, c.to.width);
+    EXPECT_EQ(refit.HEIGHT, c.to.height);
+    EXPECT_EQ(refit.layout.tile_size, fresh.layout.tile_size);
+    EXPECT_EQ(refit.menu_buttons[0].rect.w, fresh.menu_buttons[0].rect.w);
+}
+
+// Down and up across 1080 pixels (the fonts shrink below), to the smallest
+// tile, and to a screen the maze overflows, at each screen in turn.
+INSTANTIATE_TEST_SUITE_P(Sizes, Refit,
+                         ::testing::Values(Case{{1920, 1080}, {800, 600}, Moment::Play},
+                                           Case{{1920, 1080}, {1280, 720}, Moment::Menu},
+                                           Case{{800, 600}, {1920, 1080}, Moment::Pause},
+                                           Case{{1280, 1024}, {640, 480}, Moment::Victory},
+                                           Case{{1024, 768}, {1600, 1210}, Moment::Replay},
+                                           Case{{1920, 1080}, {321, 241}, Moment::GameOver}),
+                         [](const auto& info) { return case_name(info.param); });
+
+// A resize to the size the screen already has changes nothing but the
+// pixels, which are drawn whole again.
+TEST(RefitSameSize, DrawsEverythingAgainIntoTheNewPixels) {
+    HeadlessSetting setting;
+    Game game{Size{1280, 720}};
+    game.handle_event(Event::key_down(Key::Return, "\r"));
+    game.draw();
+    game.draw();
+    ASSERT_FALSE(game.dirty.whole());
+    const int tile = game.layout.tile_size;
+    game.platform.resize_headless({1280, 720});
+    game.handle_events();
+    EXPECT_EQ(game.layout.tile_size, tile);
+    game.draw();
+    EXPECT_TRUE(game.dirty.whole()) << "a new screen holds nothing of the last frame";
+}
+
+// Confetti in flight keeps its place over the maze when the maze is fitted anew.
+TEST(RefitConfetti, KeepsItsPlaceOverTheMaze) {
+    HeadlessSetting setting;
+    Game game{Size{1920, 1080}};
+    type(game, "we_adore_moth");
+    ASSERT_EQ(game.state, ScreenState::Victory);
+    const Layout before = game.layout;
+    const std::vector<ConfettiParticle> parts = game.confetti_parts;
+    game.platform.resize_headless({800, 600});
+    game.handle_events();
+    const Layout& after = game.layout;
+    ASSERT_EQ(game.confetti_parts.size(), parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const double fx = (parts[i].x - before.offset_x) / before.tile_size;
+        const double fy = (parts[i].y - before.offset_y) / before.tile_size;
+        EXPECT_NEAR((game.confetti_parts[i].x - after.offset_x) / after.tile_size, fx, 1e-9) << "piece " << i;
+        EXPECT_NEAR((game.confetti_parts[i].y - after.offset_y) / after.tile_size, fy, 1e-9) << "piece " << i;
+    }
+    expect_fresh_burst_place(game);
+}
+
+}  // namespace
