@@ -426,13 +426,19 @@ def run(name, scenario, *args):
 
 # For a run by hand: PLUMTIDE_WINDOW_CASES=24,openbox-16 runs those alone.
 only = set(filter(None, os.environ.get("PLUMTIDE_WINDOW_CASES", "").split(",")))
+# Mesa's software GL, which the renderer's cases (depth 30, Wayland) draw
+# through, deadlocks or crawls under the sanitizers; the test command's
+# sanitized run leaves test_depth and test_wayland out for the same reason.
+software_gl = "ASAN_OPTIONS" not in os.environ
+if not software_gl:
+    print("SKIP depth 30 and Wayland: a sanitized game through Mesa's software GL")
 for depth in (24, 16, 15, 30):
-    if not only or str(depth) in only:
+    if (not only or str(depth) in only) and (depth != 30 or software_gl):
         run(f"depth {depth}", without_window_manager, depth)
 for wm_name in ("openbox", "xfwm4"):
     for depth in (24, 16):
         if not only or f"{wm_name}-{depth}" in only:
             run(f"{wm_name}, depth {depth}", with_window_manager, wm_name, depth)
-if not only or "wayland" in only:
+if (not only or "wayland" in only) and software_gl:
     run("Wayland", on_wayland)
 checks.done()
