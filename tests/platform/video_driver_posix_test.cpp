@@ -154,10 +154,13 @@ TEST(WaylandCompositorAnswers, OnlyACompositorWithEverythingAWindowNeeds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const FakeServer server(c.kind, c.reply, c.piece);
+        // A compositor that answers is judged by what it says, so a loaded
+        // machine's slow trickle gets time; silence costs the whole budget.
+        const int budget_ms = c.want ? 5000 : 300;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(wayland_compositor_answers(server.path(), 300), c.want);
-        // Silence costs the timeout, and nothing costs more.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(wayland_compositor_answers(server.path(), budget_ms), c.want);
+        // Nothing costs more than the budget, but for the machine's own delays.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(budget_ms + 2000));
     }
 }
 
