@@ -101,7 +101,7 @@ TEST_F(DummyVideo, EveryPresentPathGivesADesktopSizedCanvas) {
 TEST_F(DummyVideo, EveryPresentPathFollowsTheWindowsNewSize) {
     for (const char* setting : {"0", "1"}) {
         SCOPED_TRACE(setting);
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", setting, 1);
+        test_support::set_env("SDL_FRAMEBUFFER_ACCELERATION", setting);
         Platform p;
         p.open_window(p.desktop_size());
         SDL_Window* window = nullptr;
@@ -129,7 +129,7 @@ TEST_F(DummyVideo, EveryPresentPathFollowsTheWindowsNewSize) {
         // Nothing changed since: no second screen change.
         for (const Event& e : p.events()) EXPECT_NE(e.kind, Event::Kind::ScreenChanged);
     }
-    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    test_support::unset_env("SDL_FRAMEBUFFER_ACCELERATION");
 }
 
 TEST(PointsToPixels, ScalesByTheWindowsPixelsPerPoint) {
