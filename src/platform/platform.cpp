@@ -18,6 +18,11 @@
 
 namespace platform {
 
+using pixels::Canvas;
+using pixels::PixelRect;
+using pixels::Point;
+using pixels::Size;
+
 namespace {
 
 // The largest icon side handed to the window. Window managers show icons far

@@ -13,6 +13,7 @@
 #include "platform/startup_error.h"
 #include "support/environment.h"
 
+using namespace pixels;
 using namespace platform;
 
 namespace {
