@@ -20,11 +20,14 @@
 
 namespace platform {
 
-// How frames reach the window, by the SDL_FRAMEBUFFER_ACCELERATION setting:
-// unset, the window's own framebuffer where the video driver has a usable one
-// and else a renderer; "0", "false" or "software", that framebuffer alone;
-// "1" or "true", a renderer alone; any other value, the renderer of that name
-// ("opengl", "opengles2", ...).
+// The environment variable that chooses how frames reach the window.
+constexpr const char* PRESENT_SETTING = "PLUMTIDE_PRESENT";
+
+// How frames reach the window, by the PRESENT_SETTING's value: unset or
+// empty, the window's own framebuffer where the video driver has a usable
+// one and else a renderer; "framebuffer" or "0" (also "false", "software"),
+// that framebuffer alone; "renderer" or "1" (also "true"), a renderer alone;
+// any other value, the SDL renderer of that name ("opengl", "opengles2", ...).
 struct PresentChoice {
     bool direct = true;
     bool renderer = true;
