@@ -49,8 +49,7 @@ Game::Game() : Game(std::nullopt) {}
 
 Game::Game(Size headless_desktop) : Game(std::optional<Size>(headless_desktop)) {}
 
-Game::Game(std::optional<Size> headless)
-    : platform(headless ? Platform(*headless) : Platform()), player(START_TILE.x, START_TILE.y) {
+Game::Game(std::optional<Size> headless) : platform(headless), player(START_TILE.x, START_TILE.y) {
     platform.set_caption(TITLE);
     screen = platform.open_window(platform.desktop_size());
     cols = COLS;
