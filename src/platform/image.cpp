@@ -143,15 +143,6 @@ Image Image::load(const std::string& file) {
     }
 }
 
-Image Image::load_stretched(const std::string& file, int width, int height) {
-    const Image picture = load(file);
-    try {
-        return picture.stretched(width, height);
-    } catch (const std::bad_alloc&) {
-        throw cannot_load(file, "out of memory");
-    }
-}
-
 Image Image::from_pixels(int width, int height, std::vector<std::uint32_t> pixels) {
     if (width < 0 || height < 0 || pixels.size() != static_cast<std::size_t>(width) * height) {
         throw std::invalid_argument("Image::from_pixels: pixel count does not match the size");

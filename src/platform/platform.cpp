@@ -339,7 +339,7 @@ SDL_Surface* Platform::Backend::open_renderer() {
 
 void Platform::present() {
     Backend& b = *backend_;
-    if (!b.window) return;  // headless, or not yet open
+    if (!b.window) return;  // not yet open
     if (b.renderer) {
         SDL_UpdateTexture(b.texture.get(), nullptr, b.shadow->pixels, b.shadow->pitch);
         SDL_RenderCopy(b.renderer.get(), b.texture.get(), nullptr, nullptr);
@@ -359,7 +359,7 @@ void Platform::present() {
 
 void Platform::present(std::span<const PixelRect> rects) {
     Backend& b = *backend_;
-    if (!b.window) return;  // headless, or not yet open
+    if (!b.window) return;  // not yet open
     // Kept between frames so presenting allocates nothing; one window at a time.
     constexpr std::size_t MAX_RECTS = 2048;
     static std::array<SDL_Rect, MAX_RECTS> parts{};
