@@ -16,13 +16,13 @@ using render::GAME_OVER_DIM_ALPHA;
 using render::PAUSE_DIM_ALPHA;
 
 using ghosts::make_ghosts;
+using pixels::Point;
+using pixels::Size;
 using platform::Font;
 using platform::Image;
 using platform::Key;
 using platform::open_audio;
 using platform::Platform;
-using platform::Point;
-using platform::Size;
 using platform::Sound;
 using platform::start_music;
 using platform::StartupError;
@@ -49,8 +49,7 @@ Game::Game() : Game(std::nullopt) {}
 
 Game::Game(Size headless_desktop) : Game(std::optional<Size>(headless_desktop)) {}
 
-Game::Game(std::optional<Size> headless)
-    : platform(headless ? Platform(*headless) : Platform()), player(START_TILE.x, START_TILE.y) {
+Game::Game(std::optional<Size> headless) : platform(headless), player(START_TILE.x, START_TILE.y) {
     platform.set_caption(TITLE);
     screen = platform.open_window(platform.desktop_size());
     cols = COLS;

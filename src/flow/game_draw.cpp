@@ -19,12 +19,12 @@ using render::GAME_OVER_DIM_ALPHA;
 using render::PAUSE_DIM_ALPHA;
 
 using ghosts::Ghost;
-using platform::Canvas;
+using pixels::Canvas;
+using pixels::Layer;
+using pixels::PixelRect;
+using pixels::Point;
 using platform::copy;
 using platform::Font;
-using platform::Layer;
-using platform::PixelRect;
-using platform::Point;
 using render::confetti_bounds;
 using render::confetti_squares;
 using render::ConfettiSquares;
@@ -50,8 +50,6 @@ using world::ROWS;
 namespace {
 constexpr const char* CREDIT = "Made with love, cheesecake and far too many ghosts";
 constexpr const char* SIGNATURE = "Every last crumb is yours. With love, the Plumtide crew";
-
-PixelRect rect_of(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 }  // namespace
 
 void Game::make_texts() {
@@ -236,7 +234,7 @@ void Game::collect_dirty(Point mouse) {
     if (const std::vector<Button>* set = buttons_of(state)) {
         for (std::size_t i = 0; i < set->size(); ++i) {
             const Button& b = (*set)[i];
-            if (i >= drawn.hover.size() || b.rect.contains(mouse) != drawn.hover[i]) dirty.add(rect_of(b.rect));
+            if (i >= drawn.hover.size() || b.rect.contains(mouse) != drawn.hover[i]) dirty.add(b.rect);
         }
     }
     dirty.merge();

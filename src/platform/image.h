@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/pixel.h"
+#include "pixels/canvas.h"
+#include "pixels/pixel.h"
 
 namespace platform {
 
@@ -27,9 +27,6 @@ public:
     // or too costly to decode by its structure (jpeg_damage, png_damage),
     // cannot be decoded, or memory runs out.
     static Image load(const std::string& file);
-    // load, then stretched to width × height; running out of memory while
-    // stretching is reported with the file's name too.
-    static Image load_stretched(const std::string& file, int width, int height);
     // Pixels row by row as 0x??RRGGBB (the top byte is ignored); throws
     // std::invalid_argument when their count is not width × height.
     static Image from_pixels(int width, int height, std::vector<std::uint32_t> pixels);
@@ -37,7 +34,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     // The color at (x, y) inside the picture.
-    Rgb at(int x, int y) const { return rgb_of(pixels_[static_cast<std::size_t>(y) * width_ + x]); }
+    Rgb at(int x, int y) const { return pixels::rgb_of(pixels_[static_cast<std::size_t>(y) * width_ + x]); }
     // The pixels row by row, width to a row.
     const std::uint32_t* data() const { return pixels_.data(); }
     // True for an image of no pixels.
@@ -60,6 +57,6 @@ private:
 
 // Copies the picture onto the canvas with its top-left corner at (x, y),
 // clipped; on a canvas with alpha the copied pixels are opaque.
-void copy(Canvas& canvas, const Image& src, int x, int y);
+void copy(pixels::Canvas& canvas, const Image& src, int x, int y);
 
 }  // namespace platform

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 
 namespace render {
 
-using platform::add;
-using platform::PixelRect;
+using pixels::add;
+using pixels::PixelRect;
 
 // The parts of the screen a frame repaints: a short list of rectangles
 // inside the screen, or the whole screen. Fixed capacity, so collecting

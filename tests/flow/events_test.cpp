@@ -9,11 +9,13 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 
 using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {
@@ -132,9 +134,9 @@ TEST_F(Events, EscapeEndsTheProcessWithStatusZeroInEveryState) {
 
 TEST_F(Events, EscapeAmongPendingEventsEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    game.platform.push_event(Event::key_down(Key::Other, "x"));
-    game.platform.push_event(Event::key_down(Key::Escape));
-    game.platform.push_event(Event::key_down(Key::Return));
+    Headless::push_event(game.platform, Event::key_down(Key::Other, "x"));
+    Headless::push_event(game.platform, Event::key_down(Key::Escape));
+    Headless::push_event(game.platform, Event::key_down(Key::Return));
     EXPECT_EXIT(game.handle_events(), testing::ExitedWithCode(0), "");
 }
 
@@ -232,7 +234,7 @@ TEST_F(Events, LeftClickInPlayOrOnAnEmptySpotOnlyClicks) {
 }
 
 TEST_F(Events, ClicksOnTheRightAndBottomEdgesMiss) {
-    const Rect r = game.pause_buttons[0].rect;  // "Resume"
+    const PixelRect r = game.pause_buttons[0].rect;  // "Resume"
     const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     struct Case {
         int x, y;

@@ -7,6 +7,7 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 #include "render/layout.h"
 #include "render/screens.h"
 #include "vocab/palette.h"
@@ -15,6 +16,7 @@ using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace platform {
@@ -28,11 +30,11 @@ constexpr Size SIZES[] = {{640, 480},   {1000, 1000}, {1080, 1920}, {1280, 720},
 
 struct Label {
     std::string what;
-    Rect rect;
+    PixelRect rect;
     Layer image;  // as drawn, in its normal color
 };
 
-bool intersect(const Rect& a, const Rect& b) {
+bool intersect(const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
@@ -54,8 +56,8 @@ std::vector<Label> labels(const Game& g, const ScreenSet& s) {
     std::vector<Label> out;
     for (const TextLine& t : g.*s.texts) {
         Layer image = render_text(*t.font, t.text, t.color);
-        const Rect r{t.x - floor_div(image.width(), 2), t.y - floor_div(image.height(), 2), image.width(),
-                     image.height()};
+        const PixelRect r{t.x - floor_div(image.width(), 2), t.y - floor_div(image.height(), 2), image.width(),
+                          image.height()};
         out.push_back({t.text, r, std::move(image)});
     }
     for (const Button& b : g.*s.buttons) out.push_back({b.text, b.rect, render_text(*b.font, b.text, b.color)});
@@ -86,7 +88,7 @@ TEST_P(ScreenTexts, LabelsLieApartAndInsideTheScreenWhereTheyAreDrawn) {
     const Size size = GetParam();
     Game game{size};
     game.start_game();
-    game.platform.set_mouse({-10, -10});
+    Headless::set_mouse(game.platform, {-10, -10});
     for (const ScreenSet& s : SCREENS) {
         SCOPED_TRACE(name(s.state));
         game.state = s.state;
@@ -94,7 +96,7 @@ TEST_P(ScreenTexts, LabelsLieApartAndInsideTheScreenWhereTheyAreDrawn) {
         game.draw();
         const std::vector<Label> all = labels(game, s);
         for (std::size_t i = 0; i < all.size(); ++i) {
-            const Rect& r = all[i].rect;
+            const PixelRect& r = all[i].rect;
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= size.width && r.y + r.h <= size.height)
                 << all[i].what << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
             EXPECT_TRUE(drawn_at(game, all[i])) << all[i].what << " is not drawn at its rectangle";
@@ -122,7 +124,7 @@ TEST_P(ScreenTexts, AClickOnADrawnButtonRunsIt) {
         const Button& b = (game.*c.screen.buttons)[c.index];
         SCOPED_TRACE(std::string(name(c.screen.state)) + " " + b.text);
         game.state = c.screen.state;
-        game.platform.set_mouse({-10, -10});
+        Headless::set_mouse(game.platform, {-10, -10});
         game.draw();
         // The middle of the label's ink as drawn.
         int x0 = game.WIDTH, x1 = -1, y0 = game.HEIGHT, y1 = -1;

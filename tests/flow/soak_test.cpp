@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 #include "world/world_constants.h"
 
 using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {
@@ -78,7 +80,7 @@ public:
                                              &game.victory_buttons};
         if (chance(0.6)) {
             const std::vector<Button>& set = *sets[between(0, 3)];
-            const Rect r = set[static_cast<std::size_t>(between(0, static_cast<int>(set.size()) - 1))].rect;
+            const PixelRect r = set[static_cast<std::size_t>(between(0, static_cast<int>(set.size()) - 1))].rect;
             return Event::mouse_down(button, between(r.x - 2, r.x + r.w + 1), between(r.y - 2, r.y + r.h + 1));
         }
         return Event::mouse_down(button, between(-50, SCREEN.width + 50), between(-50, SCREEN.height + 50));
@@ -255,16 +257,17 @@ TEST(Soak, RandomInputKeepsEveryPromise) {
         // The loop's order, less the clock's wait and the present.
         const int count = input.chance(0.95) ? 0 : input.between(1, 3);
         for (int i = 0; i < count; ++i) {
-            game.platform.push_event(input.chance(0.6) ? input.key() : input.click(game));
+            Headless::push_event(game.platform, input.chance(0.6) ? input.key() : input.click(game));
             ++events;
         }
         if (input.chance(0.0002)) {
-            for (char c : std::string("we_adore_moth")) game.platform.push_event(Event::key_down(Key::Other, {c}));
+            for (char c : std::string("we_adore_moth"))
+                Headless::push_event(game.platform, Event::key_down(Key::Other, {c}));
         }
         for (Key k : STEERING) {
-            if (input.chance(0.03)) game.platform.set_held(k, input.chance(0.5));
+            if (input.chance(0.03)) Headless::set_held(game.platform, k, input.chance(0.5));
         }
-        if (input.chance(0.1)) game.platform.set_mouse({input.real(-50, 700), input.real(-50, 530)});
+        if (input.chance(0.1)) Headless::set_mouse(game.platform, {input.real(-50, 700), input.real(-50, 530)});
 
         // The events one at a time, as handle_events takes them, so that
         // each is checked on its own.

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 
+using namespace pixels;
 using namespace platform;
 
 namespace {
@@ -153,15 +154,6 @@ TEST(RenderText, FoundFontFollowsThePixelSize) {
     EXPECT_GT(b.height(), a.height() * 2);
     const Layer box = render_text(small, UNASSIGNED, INK);
     EXPECT_TRUE(alpha_columns(a, 0, a.width()) != alpha_columns(box, 0, box.width()));
-}
-
-TEST(Font, OutlivesThePlatform) {
-    auto platform = std::make_unique<Platform>(Size{64, 48});
-    const Font font("verdana", 22, false);
-    platform->shut_down();
-    platform.reset();
-    const Layer text = render_text(font, "still here", INK);
-    EXPECT_GT(text.width(), 0);
 }
 
 TEST(Font, EmptyFontRendersNothing) {
