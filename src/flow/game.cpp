@@ -164,15 +164,15 @@ void Game::run() {
 void Game::frame() {
     const std::int64_t ms = platform.tick(FPS);
     const double dt = static_cast<double>(ms) / 1000.0;
-    if (ms >= STALL_MS) redraw_everything();
+    if (ms >= STALL_MS) redraw_everything(Damage::Reason::Stall);
     handle_events();
     if (state == ScreenState::Play) poll_held_keys();
     update(dt);
     draw();
-    if (dirty.whole()) {
+    if (damage.whole()) {
         platform.present();
     } else {
-        platform.present(dirty.rects());
+        platform.present(damage.rects());
     }
     // What the menu does not show waits until its first frame is out.
     prepare_later();

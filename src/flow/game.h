@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "render/confetti.h"
-#include "render/dirty_regions.h"
+#include "render/damage.h"
 #include "render/layout.h"
 #include "render/maze_view.h"
 #include "render/sprites.h"
@@ -29,7 +29,7 @@
 namespace flow {
 
 using platform::Point;
-using render::DirtyRegions;
+using render::Damage;
 using render::MazeSprinkles;
 using render::TextLabel;
 using render::TilePictures;
@@ -90,8 +90,8 @@ public:
     // was, but on victory the confetti takes a step, and the sprinkles of the
     // cheesecakes draw from rng, the source the frightened ghosts also use.
     // Paints only the regions that can differ from the last drawn frame
-    // (listed in dirty) unless partial_redraw is off, the screen changed or
-    // redraw_everything was asked for; the picture is the same either way.
+    // (listed in damage) unless damage says the whole screen; the picture
+    // is the same either way.
     void draw();
     // Everything that depends on the screen's size, from screen: fonts,
     // the maze's layout and tile pictures, the menu picture, buttons and
@@ -101,9 +101,9 @@ public:
     // After a screen change: draws into the platform's new screen from now
     // on, fitted to it again where its size changed.
     void take_screen();
-    // The next draw paints the whole screen: for a stall, a resize, or
-    // anything else that leaves the shown picture in doubt.
-    void redraw_everything() { drawn.valid = false; }
+    // The next draw paints and presents the whole screen: for a stall, a
+    // window change, or anything else that leaves the shown picture in doubt.
+    void redraw_everything(Damage::Reason why = Damage::Reason::Window) { damage.mark_whole(why); }
     // The background, the tiles and every cheesecake still on the board.
     void draw_maze();
     // "Score: N  Lives: N  Pellets left: N" above the maze.
@@ -183,11 +183,11 @@ public:
     bool prepared_later = false;
     // Off, every frame is drawn whole: the reference the partial frames match.
     bool partial_redraw = true;
-    // The regions the last draw painted, for present to hand to the window.
-    DirtyRegions dirty;
+    // What the last draw painted, for present to hand to the window, and
+    // whether the next one paints everything.
+    Damage damage;
     // What the last drawn frame showed where it can change from frame to frame.
     struct DrawnFrame {
-        bool valid = false;
         ScreenState state = ScreenState::Menu;
         std::array<PixelRect, 8> ghosts{};
         PixelRect heroine{};
@@ -227,7 +227,7 @@ private:
     // A whole pause or game-over frame with the dimming folded into the drawing.
     void draw_dimmed_whole(Point mouse);
     // Rolls the sprinkles and lists what can differ from the last frame.
-    void collect_dirty(Point mouse);
+    void collect_damage(Point mouse);
     void remember(Point mouse);
     const Layer& hud_image();
 };

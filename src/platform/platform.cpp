@@ -341,15 +341,11 @@ void Platform::present() {
 
 void Platform::present(std::span<const PixelRect> rects) {
     if (!window_) return;  // headless, or not yet open
-    // Kept between frames so presenting allocates nothing; one window at a time.
-    constexpr std::size_t MAX_RECTS = 2048;
-    static std::array<SDL_Rect, MAX_RECTS> parts{};
-    if (present_whole_ || rects.size() > MAX_RECTS) {
-        present_whole_ = false;
-        present();
-        return;
-    }
     if (rects.empty()) return;
+    // Kept between frames, so presenting allocates only when a list is
+    // longer than any before it; one window at a time.
+    static std::vector<SDL_Rect> parts;
+    if (parts.size() < rects.size()) parts.resize(rects.size());
     // Inside the canvas: the X server refuses a part beyond the window.
     std::size_t count = 0;
     const SDL_Rect bounds{0, 0, screen_.width, screen_.height};
@@ -436,11 +432,11 @@ std::vector<Event> Platform::events() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.fill(false);
                 // What the desktop showed of the window may be gone, and after a
                 // resize or a restore SDL's framebuffer is void until taken
-                // again: the target follows the window, and the next present
-                // hands all of it.
+                // again: the target follows the window, and the game is told
+                // to present all of it.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                     e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    present_whole_ = true;
+                    out.push_back(Event::exposed());
                     if (follow_window()) {
                         flush();
                         out.push_back(Event::screen_changed());
@@ -453,9 +449,9 @@ std::vector<Event> Platform::events() {
                     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
                                                      SDL_TEXTUREACCESS_STREAMING, shadow_->w, shadow_->h));
                 }
-                present_whole_ = true;
+                out.push_back(Event::exposed());
                 break;
-            case SDL_RENDER_TARGETS_RESET: present_whole_ = true; break;
+            case SDL_RENDER_TARGETS_RESET: out.push_back(Event::exposed()); break;
             case SDL_MOUSEBUTTONDOWN: {
                 flush();
                 drop_text_ = false;
@@ -494,7 +490,7 @@ std::vector<Event> Platform::events() {
         lost_ = w != screen_.width || h != screen_.height;
     }
     if (lost_) {
-        present_whole_ = true;
+        out.push_back(Event::exposed());
         if (follow_window()) out.push_back(Event::screen_changed());
     }
     return out;

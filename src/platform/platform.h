@@ -80,7 +80,8 @@ public:
     // Shows what was drawn into the canvas since the last present. Does
     // nothing headless or before the window is open.
     void present();
-    // Shows only these parts of the canvas, the rest as last presented.
+    // Shows only these parts of the canvas, the rest as last presented;
+    // which parts, and when all of it, the game's damage list decides.
     void present(std::span<const PixelRect> rects);
 
     // Takes every pending event, oldest first. A key down and the text it
@@ -149,7 +150,6 @@ private:
     SdlPtr<SDL_Texture> texture_;
     SdlPtr<SDL_Surface> shadow_;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
     Canvas screen_;               // what the game draws into, over the target below
-    bool present_whole_ = false;  // the window was exposed or resized: the next present shows everything
     bool lost_ = false;           // the last present failed: the window's pixels are to be taken again
     bool drop_text_ = false;      // the text that follows a repeated key down is dropped too
 };
