@@ -57,6 +57,7 @@ Game::Game(std::optional<Size> headless)
     rows = ROWS;
     grid = make_maze(cols, rows);
     fill_pellets(grid, pellets, power_pellets);
+    sprinkles = MazeSprinkles(grid);
     ghosts = make_ghosts();
     menu_picture = Image::load("bg.jpg");
     fit_to_screen();

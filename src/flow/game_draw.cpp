@@ -44,8 +44,6 @@ using render::player_bounds;
 using render::scaled_to_height;
 using render::TextLine;
 using render::update_confetti;
-using world::COLS;
-using world::ROWS;
 
 namespace {
 constexpr const char* CREDIT = "Made with love, cheesecake and far too many ghosts";
@@ -183,13 +181,9 @@ void Game::compose_view(Canvas& canvas, bool rolled) {
     } else {
         render::draw_maze(canvas, grid, pellets, power_pellets, layout, rng, tile_pictures);
     }
-    // A part skips what cannot reach it; the whole frame draws everything.
-    const PixelRect clip{canvas.left(), canvas.top(), canvas.right() - canvas.left(), canvas.bottom() - canvas.top()};
-    auto reaches = [&](const PixelRect& r) { return !rolled || Damage::overlap(r, clip); };
-    for (const Ghost& g : ghosts) {
-        if (reaches(ghost_bounds(g, layout))) draw_ghost(canvas, g, layout);
-    }
-    if (reaches(player_bounds(player, layout))) draw_player(canvas, player, layout, sprite_layers);
+    // A part skips the sprites whose footprints miss it.
+    for (const Ghost& g : ghosts) draw_ghost(canvas, g, layout);
+    draw_player(canvas, player, layout, sprite_layers);
     render::draw_hud(canvas, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(),
                      layout);
 }
@@ -200,8 +194,8 @@ void Game::collect_damage(Point mouse) {
         sprinkles.roll(pellets, power_pellets, layout, rng);
         const int ts = layout.tile_size;
         // Eaten since the last frame, or put back by a reset.
-        for (int y = 0; y < ROWS && !(pellets == drawn.pellets && power_pellets == drawn.power_pellets); ++y) {
-            for (int x = 0; x < COLS; ++x) {
+        for (int y = 0; y < grid.height() && !(pellets == drawn.pellets && power_pellets == drawn.power_pellets); ++y) {
+            for (int x = 0; x < grid.width(); ++x) {
                 const Tile t{x, y};
                 if (pellets.contains(t) != drawn.pellets.contains(t) ||
                     power_pellets.contains(t) != drawn.power_pellets.contains(t)) {
