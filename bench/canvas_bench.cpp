@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "vocab/palette.h"
 #include "world/world_constants.h"
 
-using namespace platform;
+using namespace pixels;
 using world::COLS;
 using world::ROWS;
 

@@ -16,6 +16,7 @@
 
 using namespace render;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "flow/game.h"
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "vocab/palette.h"
 
 using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/text.h"
 
+using namespace pixels;
 using namespace platform;
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 
+using namespace pixels;
 using namespace platform;
 
 namespace {

@@ -4,11 +4,11 @@
 
 namespace flow {
 
-using platform::blend;
-using platform::Canvas;
+using pixels::blend;
+using pixels::Canvas;
+using pixels::Layer;
+using pixels::Point;
 using platform::Font;
-using platform::Layer;
-using platform::Point;
 using platform::render_text;
 
 Button::Button(std::string text_, const Font& font_, Point center, Rgb color_, Rgb hover_color_,

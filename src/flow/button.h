@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "platform/text.h"
 #include "render/text_label.h"
 
@@ -11,17 +11,12 @@ namespace flow {
 
 using render::TextLabel;
 
-using platform::Canvas;
+using pixels::Canvas;
+using pixels::Layer;
+using pixels::PixelRect;
+using pixels::Point;
 using platform::Font;
-using platform::Layer;
-using platform::Point;
 using platform::render_text;
-
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    // Half-open: the right and bottom edges are outside.
-    bool contains(Point p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
-};
 
 // A clickable text label. Its rectangle is fixed at construction.
 class Button {
@@ -41,7 +36,7 @@ public:
     Rgb hover_color;
     std::function<void()> action;
     Layer render_text;
-    Rect rect;
+    PixelRect rect;
     // The two looks of the label, each rendered once and kept.
     mutable TextLabel normal_label, hover_label;
 };

@@ -16,13 +16,13 @@ using render::GAME_OVER_DIM_ALPHA;
 using render::PAUSE_DIM_ALPHA;
 
 using ghosts::make_ghosts;
+using pixels::Point;
+using pixels::Size;
 using platform::Font;
 using platform::Image;
 using platform::Key;
 using platform::open_audio;
 using platform::Platform;
-using platform::Point;
-using platform::Size;
 using platform::Sound;
 using platform::start_music;
 using platform::StartupError;

@@ -9,8 +9,8 @@
 
 #include "flow/button.h"
 #include "ghosts/ghost.h"
+#include "pixels/canvas.h"
 #include "platform/audio.h"
-#include "platform/canvas.h"
 #include "platform/image.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -28,24 +28,24 @@
 
 namespace flow {
 
-using platform::Point;
+using pixels::Point;
 using render::Damage;
 using render::MazeSprinkles;
 using render::TextLabel;
 using render::TilePictures;
 
-using platform::Layer;
+using pixels::Layer;
 
-using platform::PixelRect;
+using pixels::PixelRect;
 
 using ghosts::Ghost;
 using ghosts::GhostMode;
-using platform::Canvas;
+using pixels::Canvas;
+using pixels::Size;
 using platform::Event;
 using platform::Font;
 using platform::Image;
 using platform::Platform;
-using platform::Size;
 using platform::Sound;
 using render::ConfettiParticle;
 using render::Layout;

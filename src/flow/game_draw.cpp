@@ -19,12 +19,12 @@ using render::GAME_OVER_DIM_ALPHA;
 using render::PAUSE_DIM_ALPHA;
 
 using ghosts::Ghost;
-using platform::Canvas;
+using pixels::Canvas;
+using pixels::Layer;
+using pixels::PixelRect;
+using pixels::Point;
 using platform::copy;
 using platform::Font;
-using platform::Layer;
-using platform::PixelRect;
-using platform::Point;
 using render::confetti_bounds;
 using render::confetti_squares;
 using render::ConfettiSquares;
@@ -48,8 +48,6 @@ using render::update_confetti;
 namespace {
 constexpr const char* CREDIT = "Made with love, cheesecake and far too many ghosts";
 constexpr const char* SIGNATURE = "Every last crumb is yours. With love, the Plumtide crew";
-
-PixelRect rect_of(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 }  // namespace
 
 void Game::make_texts() {
@@ -232,7 +230,7 @@ void Game::collect_damage(Point mouse) {
     if (const std::vector<Button>* set = buttons_of(state)) {
         for (std::size_t i = 0; i < set->size(); ++i) {
             const Button& b = (*set)[i];
-            if (i >= drawn.hover.size() || b.rect.contains(mouse) != drawn.hover[i]) damage.mark(rect_of(b.rect));
+            if (i >= drawn.hover.size() || b.rect.contains(mouse) != drawn.hover[i]) damage.mark(b.rect);
         }
     }
     damage.merge();

@@ -9,9 +9,9 @@
 
 namespace flow {
 
+using pixels::Point;
 using platform::Event;
 using platform::Key;
-using platform::Point;
 using render::spawn_confetti;
 
 namespace {

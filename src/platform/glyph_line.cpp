@@ -9,6 +9,11 @@
 
 namespace platform {
 
+using pixels::Canvas;
+using pixels::Layer;
+using pixels::pack;
+using pixels::unpack;
+
 namespace {
 
 // Rounds 1/64 pixels down to whole ones, as SDL_ttf places a glyph.

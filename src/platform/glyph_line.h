@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "platform/glyph_shaping.h"
 #include "platform/text.h"
 #include "vocab/color.h"
@@ -37,7 +37,7 @@ public:
     bool composes(const Font& font, std::string_view text, Rgb color) const;
     // Text's image into layer, as render_text gives it; the layer's buffer
     // is reused when it is big enough. Only for text composes allows.
-    void compose(std::string_view text, Layer& layer) const;
+    void compose(std::string_view text, pixels::Layer& layer) const;
     // At least the pixels of any line of that many characters.
     std::size_t most_pixels(std::size_t characters) const;
     // True once the setup's proof held.
@@ -48,7 +48,7 @@ public:
 
 private:
     struct Glyph {
-        Layer image;                                 // the character rendered alone, as render_text gives it
+        pixels::Layer image;                         // the character rendered alone, as render_text gives it
         int left = 0, top = 0, width = 0, rows = 0;  // SDL_ttf's box of the glyph
     };
 

@@ -6,6 +6,9 @@
 
 namespace platform {
 
+using pixels::Canvas;
+using pixels::Size;
+
 Canvas Headless::open_window(Size size) {
     const int w = std::max(size.width, 0), h = std::max(size.height, 0);
     screen_.assign(static_cast<std::size_t>(w) * h, 0);

@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "platform/events.h"
 
 namespace platform {
@@ -17,20 +17,20 @@ class Headless {
 public:
     // A buffer of size, zeroed; a negative side counts as 0. Any canvas
     // handed out before points at the old buffer no more.
-    Canvas open_window(Size size);
+    pixels::Canvas open_window(pixels::Size size);
     // The events queued since the last call, oldest first.
     std::vector<Event> events();
-    Point mouse() const { return mouse_; }
+    pixels::Point mouse() const { return mouse_; }
 
     // For tests: queues an event for the next call of events.
     void push_event(Event event);
     // For tests: moves the mouse for mouse.
-    void set_mouse(Point p) { mouse_ = p; }
+    void set_mouse(pixels::Point p) { mouse_ = p; }
 
 private:
     std::vector<std::uint32_t> screen_;
     std::deque<Event> injected_;
-    Point mouse_{};
+    pixels::Point mouse_{};
 };
 
 }  // namespace platform

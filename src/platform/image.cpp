@@ -10,13 +10,16 @@
 #include <optional>
 #include <stdexcept>
 
+#include "pixels/pixel_span.h"
 #include "platform/data_file.h"
 #include "platform/picture_structure.h"
-#include "platform/pixel_span.h"
 #include "platform/sdl_ptr.h"
 #include "platform/startup_error.h"
 
 namespace platform {
+
+using pixels::Canvas;
+using pixels::copy_span;
 
 namespace {
 

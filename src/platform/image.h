@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/pixel.h"
+#include "pixels/canvas.h"
+#include "pixels/pixel.h"
 
 namespace platform {
 
@@ -37,7 +37,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     // The color at (x, y) inside the picture.
-    Rgb at(int x, int y) const { return rgb_of(pixels_[static_cast<std::size_t>(y) * width_ + x]); }
+    Rgb at(int x, int y) const { return pixels::rgb_of(pixels_[static_cast<std::size_t>(y) * width_ + x]); }
     // The pixels row by row, width to a row.
     const std::uint32_t* data() const { return pixels_.data(); }
     // True for an image of no pixels.
@@ -60,6 +60,6 @@ private:
 
 // Copies the picture onto the canvas with its top-left corner at (x, y),
 // clipped; on a canvas with alpha the copied pixels are opaque.
-void copy(Canvas& canvas, const Image& src, int x, int y);
+void copy(pixels::Canvas& canvas, const Image& src, int x, int y);
 
 }  // namespace platform

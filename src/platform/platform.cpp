@@ -18,6 +18,11 @@
 
 namespace platform {
 
+using pixels::Canvas;
+using pixels::PixelRect;
+using pixels::Point;
+using pixels::Size;
+
 namespace {
 
 // The largest icon side handed to the window. Window managers show icons far
@@ -85,10 +90,9 @@ void push_wheel(std::vector<Event>& out, const SDL_MouseWheelEvent& w, int mx, i
 PresentChoice present_choice(const char* setting) {
     const std::string value = setting ? setting : "";
     if (value.empty()) return {true, true, {}};
-    if (value == "0" || SDL_strcasecmp(value.c_str(), "false") == 0 || SDL_strcasecmp(value.c_str(), "software") == 0) {
-        return {true, false, {}};
-    }
-    if (value == "1" || SDL_strcasecmp(value.c_str(), "true") == 0) return {false, true, {}};
+    auto is = [&](const char* word) { return SDL_strcasecmp(value.c_str(), word) == 0; };
+    if (value == "0" || is("framebuffer") || is("false") || is("software")) return {true, false, {}};
+    if (value == "1" || is("renderer") || is("true")) return {false, true, {}};
     return {false, true, value};
 }
 
@@ -199,8 +203,10 @@ Canvas Platform::open_window(Size size) {
     // The direct framebuffer is SDL_GetWindowSurface with SDL's own texture
     // path ruled out: left to itself SDL may route the frame through a GL
     // texture, which on a software GL driver costs a whole core. Whether the
-    // frame goes that way or through a renderer is decided below.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    // frame goes that way or through a renderer is decided below, by the
+    // game's own setting. At normal priority, so that a player's
+    // SDL_FRAMEBUFFER_ACCELERATION still means what SDL says it means.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
     // From the moment the window may show, a quit signal ends the game as
     // closing the window does.
     take_quit_signals();
@@ -213,7 +219,7 @@ Canvas Platform::open_window(Size size) {
     set_native_caption(window_.get(), caption_);
     if (window_icon) apply_icon(window_.get(), *window_icon);
 
-    const PresentChoice choice = present_choice(SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"));
+    const PresentChoice choice = present_choice(SDL_getenv(PRESENT_SETTING));
     SDL_Surface* target = nullptr;
     std::string why;
     if (choice.direct) {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "platform/events.h"
 #include "platform/frame_schedule.h"
 #include "platform/headless.h"
@@ -20,11 +20,14 @@
 
 namespace platform {
 
-// How frames reach the window, by the SDL_FRAMEBUFFER_ACCELERATION setting:
-// unset, the window's own framebuffer where the video driver has a usable one
-// and else a renderer; "0", "false" or "software", that framebuffer alone;
-// "1" or "true", a renderer alone; any other value, the renderer of that name
-// ("opengl", "opengles2", ...).
+// The environment variable that chooses how frames reach the window.
+constexpr const char* PRESENT_SETTING = "PLUMTIDE_PRESENT";
+
+// How frames reach the window, by the PRESENT_SETTING's value: unset or
+// empty, the window's own framebuffer where the video driver has a usable
+// one and else a renderer; "framebuffer" or "0" (also "false", "software"),
+// that framebuffer alone; "renderer" or "1" (also "true"), a renderer alone;
+// any other value, the SDL renderer of that name ("opengl", "opengles2", ...).
 struct PresentChoice {
     bool direct = true;
     bool renderer = true;
@@ -35,7 +38,7 @@ PresentChoice present_choice(const char* setting);
 // A window position in points as a pixel of a picture that covers the
 // window: scaled by pixels over points, rounded down; unchanged while either
 // size is unknown (zero).
-Point points_to_pixels(int x, int y, Size points, Size pixels);
+pixels::Point points_to_pixels(int x, int y, pixels::Size points, pixels::Size pixels);
 
 // Sets the picture the window will show as its icon, shrunk to at most
 // 256 pixels a side; may be called before the platform starts, and applies
@@ -53,7 +56,7 @@ public:
     Platform();
     // Starts headless, with a desktop of the given size and no video;
     // throws StartupError when SDL or font rendering cannot start.
-    explicit Platform(Size headless);
+    explicit Platform(pixels::Size headless);
     // Shuts down as shut_down does.
     ~Platform();
     Platform(const Platform&) = delete;
@@ -63,7 +66,7 @@ public:
     void shut_down();
 
     // The monitor's current resolution, read before any window exists.
-    Size desktop_size() const;
+    pixels::Size desktop_size() const;
     // The window title; may be set before the window opens, which then takes it.
     void set_caption(std::string_view caption);
     // Opens the full-screen window; its screen image is RGB without alpha.
@@ -72,17 +75,17 @@ public:
     // pixels (on a scaled screen, more than the desktop's size in points);
     // headless, the canvas is a buffer of the given size.
     // Throws StartupError on failure.
-    Canvas open_window(Size size);
+    pixels::Canvas open_window(pixels::Size size);
     // The canvas to draw into: the one open_window gave until an event of
     // events() says the screen changed, then the new one. Empty before the
     // window opens.
-    Canvas screen() const { return screen_; }
+    pixels::Canvas screen() const { return screen_; }
     // Shows what was drawn into the canvas since the last present. Does
     // nothing headless or before the window is open.
     void present();
     // Shows only these parts of the canvas, the rest as last presented;
     // which parts, and when all of it, the game's damage list decides.
-    void present(std::span<const PixelRect> rects);
+    void present(std::span<const pixels::PixelRect> rects);
 
     // Takes every pending event, oldest first. A key down and the text it
     // typed come as one event; auto-repeated key downs and their text are
@@ -94,7 +97,7 @@ public:
     // True while the key is down, as the key events taken by events() left it.
     bool held(Key key) const;
     // The mouse position in the screen image's pixels.
-    Point mouse() const;
+    pixels::Point mouse() const;
 
     // Waits for the next tick of a steady fps-a-second schedule (never more
     // than fps in any second; after a stall the schedule starts again from
@@ -111,7 +114,7 @@ public:
     // Presses or releases a key for held, until set otherwise.
     void set_held(Key key, bool down) { held_[static_cast<std::size_t>(key)] = down; }
     // Moves the mouse for mouse.
-    void set_mouse(Point p) {
+    void set_mouse(pixels::Point p) {
         if (headless_) headless_->set_mouse(p);
     }
     // Ticks on this clock from now on, which must outlive the platform (or
@@ -119,7 +122,7 @@ public:
     void set_clock(TickClock& clock);
     // Headless, gives the window a new size: a fresh buffer becomes the
     // screen and a screen change is queued, as a resized window does.
-    void resize_headless(Size size);
+    void resize_headless(pixels::Size size);
 
 private:
     SDL_Surface* open_direct();
@@ -131,13 +134,13 @@ private:
     // pixels moved. True when the canvas changed.
     bool follow_window();
     // The canvas over a target surface.
-    static Canvas canvas_of(const SDL_Surface* target);
+    static pixels::Canvas canvas_of(const SDL_Surface* target);
     // A window position, which SDL gives in points, in the screen image's pixels.
-    Point to_pixels(int x, int y) const;
+    pixels::Point to_pixels(int x, int y) const;
 
     std::optional<Headless> headless_;  // present when started headless
     bool started_ = false;
-    Size desktop_{};
+    pixels::Size desktop_{};
     // Freed in reverse order: the surface, texture and renderer before the
     // window they belong to.
     SdlPtr<SDL_Window> window_;
@@ -149,7 +152,7 @@ private:
     SdlPtr<SDL_Renderer> renderer_;  // only where the window's own framebuffer is missing or unusable
     SdlPtr<SDL_Texture> texture_;
     SdlPtr<SDL_Surface> shadow_;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
-    Canvas screen_;               // what the game draws into, over the target below
+    pixels::Canvas screen_;       // what the game draws into, over the target below
     bool lost_ = false;           // the last present failed: the window's pixels are to be taken again
     bool drop_text_ = false;      // the text that follows a repeated key down is dropped too
 };

@@ -18,6 +18,9 @@
 
 namespace platform {
 
+using pixels::Canvas;
+using pixels::Layer;
+
 namespace {
 
 // The next character of UTF-8 text from byte i on, advancing i past it. A

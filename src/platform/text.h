@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "vocab/color.h"
 
 struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf names it so
@@ -60,6 +60,6 @@ private:
 // Anti-aliased UTF-8 text on a transparent layer as big as the text's
 // bounding box. The empty text gives a layer of zero width. Glyphs of other
 // fonts sit on the same baseline, in the color or in their own colors.
-Layer render_text(const Font& font, std::string_view text, Rgb color);
+pixels::Layer render_text(const Font& font, std::string_view text, Rgb color);
 
 }  // namespace platform

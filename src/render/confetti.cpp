@@ -8,10 +8,10 @@
 
 namespace render {
 
-using platform::PixelRect;
+using pixels::PixelRect;
 
-using platform::Canvas;
-using platform::fill_rect;
+using pixels::Canvas;
+using pixels::fill_rect;
 using world::Random;
 
 namespace {

@@ -6,15 +6,15 @@
 #include <span>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "render/layout.h"
 #include "world/random.h"
 
 namespace render {
 
-using platform::PixelRect;
+using pixels::PixelRect;
 
-using platform::Canvas;
+using pixels::Canvas;
 using world::Random;
 
 struct ConfettiParticle {

@@ -4,8 +4,8 @@
 
 namespace render {
 
-using platform::add;
-using platform::PixelRect;
+using pixels::add;
+using pixels::PixelRect;
 
 namespace {
 

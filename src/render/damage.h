@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 
 namespace render {
 
-using platform::add;
-using platform::PixelRect;
+using pixels::add;
+using pixels::PixelRect;
 
 // What a frame repaints and the window is then shown: the one place that
 // decides between a list of rectangles and the whole screen.

@@ -5,22 +5,22 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/pixel_span.h"
+#include "pixels/pixel_span.h"
 #include "render/layout.h"
 #include "vocab/palette.h"
 
 namespace render {
 
-using platform::Canvas;
-using platform::copy_span;
-using platform::fill_circle;
-using platform::fill_ellipse;
-using platform::fill_rect;
-using platform::fill_span;
+using pixels::Canvas;
+using pixels::copy_span;
+using pixels::fill_circle;
+using pixels::fill_ellipse;
+using pixels::fill_rect;
+using pixels::fill_span;
+using pixels::outline_rect;
+using pixels::pixel_of;
+using pixels::PixelRect;
 using platform::Image;
-using platform::outline_rect;
-using platform::pixel_of;
-using platform::PixelRect;
 using world::Grid;
 using world::Random;
 using world::TileSet;

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "platform/image.h"
 #include "render/layout.h"
 #include "world/grid.h"
@@ -14,9 +14,9 @@ namespace render {
 
 using platform::Image;
 
-using platform::PixelRect;
+using pixels::PixelRect;
 
-using platform::Canvas;
+using pixels::Canvas;
 using world::Grid;
 using world::Random;
 using world::TileSet;

@@ -9,11 +9,11 @@
 
 namespace render {
 
-using platform::blend;
-using platform::Canvas;
+using pixels::blend;
+using pixels::Canvas;
+using pixels::Layer;
+using pixels::PixelRect;
 using platform::Font;
-using platform::Layer;
-using platform::PixelRect;
 using platform::render_text;
 
 namespace {

@@ -4,18 +4,18 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "platform/text.h"
 #include "render/layout.h"
 #include "render/text_label.h"
 
 namespace render {
 
-using platform::Layer;
+using pixels::Layer;
 
-using platform::PixelRect;
+using pixels::PixelRect;
 
-using platform::Canvas;
+using pixels::Canvas;
 using platform::Font;
 
 // Text centered on (x, y): its top-left corner at (x − w div 2, y − h div 2).

@@ -8,18 +8,18 @@
 
 namespace render {
 
-using platform::PixelRect;
+using pixels::PixelRect;
 
 using ghosts::Ghost;
-using platform::add;
-using platform::blend;
-using platform::Canvas;
-using platform::fill_circle;
-using platform::fill_ellipse;
-using platform::fill_polygon;
-using platform::fill_rect;
-using platform::Layer;
-using platform::Point;
+using pixels::add;
+using pixels::blend;
+using pixels::Canvas;
+using pixels::fill_circle;
+using pixels::fill_ellipse;
+using pixels::fill_polygon;
+using pixels::fill_rect;
+using pixels::Layer;
+using pixels::Point;
 using world::Player;
 
 namespace {

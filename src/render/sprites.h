@@ -1,17 +1,17 @@
 #pragma once
 
 #include "ghosts/ghost.h"
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "render/layout.h"
 #include "world/player.h"
 
 namespace render {
 
-using platform::PixelRect;
+using pixels::PixelRect;
 
 using ghosts::Ghost;
-using platform::Canvas;
-using platform::Layer;
+using pixels::Canvas;
+using pixels::Layer;
 using world::Player;
 
 // The heroine's shadow and glow layers. They depend only on the head radius,

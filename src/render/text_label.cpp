@@ -2,8 +2,8 @@
 
 namespace render {
 
+using pixels::Layer;
 using platform::Font;
-using platform::Layer;
 using platform::render_text;
 
 namespace {

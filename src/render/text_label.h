@@ -3,15 +3,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "platform/glyph_line.h"
 #include "platform/text.h"
 #include "vocab/color.h"
 
 namespace render {
 
+using pixels::Layer;
 using platform::Font;
-using platform::Layer;
 
 // A text image kept from frame to frame: rendered on the first call and again
 // only when the font, the text or the color differs from the last one, so

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 #include "platform/text.h"
 #include "render/text_label.h"
 

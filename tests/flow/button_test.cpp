@@ -14,6 +14,7 @@ using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(ButtonTest, RectIsTheLabelSizeCenteredWithDivRoundingDown) {
 
 TEST_F(ButtonTest, ClickRunsTheActionOnlyInsideTheHalfOpenRect) {
     const Button b = make("Quit to Menu", {700, 400});
-    const Rect r = b.rect;
+    const PixelRect r = b.rect;
     const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     struct Case {
         int x, y;
@@ -105,7 +106,7 @@ TEST_F(ButtonTest, ClickRunsTheActionOnlyInsideTheHalfOpenRect) {
 
 TEST_F(ButtonTest, DrawsInTheHoverColorWhileTheMouseIsInside) {
     const Button b = make("Start Game", {900, 300}, palette::RED);
-    const Rect r = b.rect;
+    const PixelRect r = b.rect;
     const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     struct Case {
         int x, y;
@@ -196,7 +197,7 @@ TEST_F(ButtonTest, GameMakesFourSetsOfTwoInBigWhiteText) {
 
 TEST_F(ButtonTest, ButtonsOfOneSetDoNotOverlap) {
     for (const char* set : {"menu", "pause", "gameover", "victory"}) {
-        const Rect a = set_named(game, set)[0].rect, b = set_named(game, set)[1].rect;
+        const PixelRect a = set_named(game, set)[0].rect, b = set_named(game, set)[1].rect;
         EXPECT_LE(a.y + a.h, b.y) << set;
     }
 }

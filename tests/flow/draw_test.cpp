@@ -17,6 +17,7 @@ using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {
@@ -309,7 +310,7 @@ TEST_F(Draw, ButtonUnderTheMouseShowsItsHoverColorInTheSameFrame) {
             game.state = c.state;
             game.confetti_parts.clear();
             if (hovered < 2) {
-                const Rect r = set[hovered].rect;
+                const PixelRect r = set[hovered].rect;
                 game.platform.set_mouse({double(r.x + r.w / 2), double(r.y + r.h / 2)});
             } else {
                 away_from_buttons();

@@ -14,6 +14,7 @@ using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {
@@ -232,7 +233,7 @@ TEST_F(Events, LeftClickInPlayOrOnAnEmptySpotOnlyClicks) {
 }
 
 TEST_F(Events, ClicksOnTheRightAndBottomEdgesMiss) {
-    const Rect r = game.pause_buttons[0].rect;  // "Resume"
+    const PixelRect r = game.pause_buttons[0].rect;  // "Resume"
     const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     struct Case {
         int x, y;

@@ -20,6 +20,7 @@ using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {
@@ -214,7 +215,7 @@ TEST_F(Composition, PauseAndGameOverDimTheWholePlayViewThenTitleThenButtons) {
         game.state = c.state;
         const std::vector<Button>& set = c.state == ScreenState::Pause ? game.pause_buttons : game.gameover_buttons;
         // The last pixel inside, so a mouse reading that differs by one shows.
-        const Rect r = set[1].rect;
+        const PixelRect r = set[1].rect;
         const Point mouse{double(r.x + r.w - 1), double(r.y + r.h - 1)};
         game.platform.set_mouse(mouse);
         Random rng = game.rng;

@@ -22,6 +22,7 @@ using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 // Prepared before the game is built: the game opens its data files by bare

@@ -14,6 +14,7 @@
 using namespace flow;
 using namespace render;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {

@@ -10,6 +10,7 @@ using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {

@@ -15,6 +15,7 @@ using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace platform {
@@ -28,11 +29,11 @@ constexpr Size SIZES[] = {{640, 480},   {1000, 1000}, {1080, 1920}, {1280, 720},
 
 struct Label {
     std::string what;
-    Rect rect;
+    PixelRect rect;
     Layer image;  // as drawn, in its normal color
 };
 
-bool intersect(const Rect& a, const Rect& b) {
+bool intersect(const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
@@ -54,8 +55,8 @@ std::vector<Label> labels(const Game& g, const ScreenSet& s) {
     std::vector<Label> out;
     for (const TextLine& t : g.*s.texts) {
         Layer image = render_text(*t.font, t.text, t.color);
-        const Rect r{t.x - floor_div(image.width(), 2), t.y - floor_div(image.height(), 2), image.width(),
-                     image.height()};
+        const PixelRect r{t.x - floor_div(image.width(), 2), t.y - floor_div(image.height(), 2), image.width(),
+                          image.height()};
         out.push_back({t.text, r, std::move(image)});
     }
     for (const Button& b : g.*s.buttons) out.push_back({b.text, b.rect, render_text(*b.font, b.text, b.color)});
@@ -94,7 +95,7 @@ TEST_P(ScreenTexts, LabelsLieApartAndInsideTheScreenWhereTheyAreDrawn) {
         game.draw();
         const std::vector<Label> all = labels(game, s);
         for (std::size_t i = 0; i < all.size(); ++i) {
-            const Rect& r = all[i].rect;
+            const PixelRect& r = all[i].rect;
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= size.width && r.y + r.h <= size.height)
                 << all[i].what << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
             EXPECT_TRUE(drawn_at(game, all[i])) << all[i].what << " is not drawn at its rectangle";

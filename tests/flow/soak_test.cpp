@@ -22,6 +22,7 @@ using namespace flow;
 using namespace render;
 using namespace ghosts;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {
@@ -78,7 +79,7 @@ public:
                                              &game.victory_buttons};
         if (chance(0.6)) {
             const std::vector<Button>& set = *sets[between(0, 3)];
-            const Rect r = set[static_cast<std::size_t>(between(0, static_cast<int>(set.size()) - 1))].rect;
+            const PixelRect r = set[static_cast<std::size_t>(between(0, static_cast<int>(set.size()) - 1))].rect;
             return Event::mouse_down(button, between(r.x - 2, r.x + r.w + 1), between(r.y - 2, r.y + r.h + 1));
         }
         return Event::mouse_down(button, between(-50, SCREEN.width + 50), between(-50, SCREEN.height + 50));

@@ -10,6 +10,7 @@
 
 #include "platform/text.h"
 
+using namespace pixels;
 using namespace platform;
 
 namespace {

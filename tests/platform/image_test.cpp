@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "platform/picture_structure.h"
-#include "platform/pixel_grid.h"
 #include "platform/startup_error.h"
+#include "support/pixel_grid.h"
 
+using namespace pixels;
 using namespace platform;
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/startup_error.h"
 #include "support/environment.h"
 
+using namespace pixels;
 using namespace platform;
 
 namespace {
@@ -53,7 +54,7 @@ TEST_F(DummyVideo, WindowOpensWithAnIconGivenBeforeStart) {
     p.present();
 }
 
-TEST(PresentChoice, FollowsTheFramebufferSetting) {
+TEST(PresentChoice, FollowsThePresentSetting) {
     const struct {
         const char* setting;
         bool direct;
@@ -63,9 +64,12 @@ TEST(PresentChoice, FollowsTheFramebufferSetting) {
         {nullptr, true, true, ""},
         {"", true, true, ""},
         {"0", true, false, ""},
+        {"framebuffer", true, false, ""},
+        {"FrameBuffer", true, false, ""},
         {"false", true, false, ""},
         {"Software", true, false, ""},
         {"1", false, true, ""},
+        {"renderer", false, true, ""},
         {"TRUE", false, true, ""},
         {"opengl", false, true, "opengl"},
         {"opengles2", false, true, "opengles2"},
@@ -84,7 +88,7 @@ TEST(PresentChoice, FollowsTheFramebufferSetting) {
 TEST_F(DummyVideo, EveryPresentPathGivesADesktopSizedCanvas) {
     for (const char* setting : {"0", "1", "software", ""}) {
         SCOPED_TRACE(setting);
-        test_support::set_env("SDL_FRAMEBUFFER_ACCELERATION", setting);
+        test_support::set_env(PRESENT_SETTING, setting);
         Platform p;
         Canvas screen = p.open_window(p.desktop_size());
         EXPECT_EQ(screen.width, p.desktop_size().width);
@@ -93,7 +97,23 @@ TEST_F(DummyVideo, EveryPresentPathGivesADesktopSizedCanvas) {
         EXPECT_EQ(screen.row(screen.height - 1)[screen.width - 1], 0x00282C3Cu);
         p.present();
     }
+    test_support::unset_env(PRESENT_SETTING);
+}
+
+// SDL's own framebuffer setting stays SDL's: the game rules SDL's texture
+// path out only where the player left the variable unset.
+TEST_F(DummyVideo, SdlsFramebufferSettingStaysThePlayers) {
+    for (const char* setting : {"1", "0"}) {
+        SCOPED_TRACE(setting);
+        test_support::set_env("SDL_FRAMEBUFFER_ACCELERATION", setting);
+        Platform p;
+        p.open_window(p.desktop_size());
+        EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), setting);
+    }
     test_support::unset_env("SDL_FRAMEBUFFER_ACCELERATION");
+    Platform p;
+    p.open_window(p.desktop_size());
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), "0");
 }
 
 // A window that changes size: on every present path the canvas follows it,
@@ -101,7 +121,7 @@ TEST_F(DummyVideo, EveryPresentPathGivesADesktopSizedCanvas) {
 TEST_F(DummyVideo, EveryPresentPathFollowsTheWindowsNewSize) {
     for (const char* setting : {"0", "1"}) {
         SCOPED_TRACE(setting);
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", setting, 1);
+        test_support::set_env(PRESENT_SETTING, setting);
         Platform p;
         p.open_window(p.desktop_size());
         SDL_Window* window = nullptr;
@@ -129,7 +149,7 @@ TEST_F(DummyVideo, EveryPresentPathFollowsTheWindowsNewSize) {
         // Nothing changed since: no second screen change.
         for (const Event& e : p.events()) EXPECT_NE(e.kind, Event::Kind::ScreenChanged);
     }
-    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    test_support::unset_env(PRESENT_SETTING);
 }
 
 TEST(PointsToPixels, ScalesByTheWindowsPixelsPerPoint) {

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 
+using namespace pixels;
 using namespace platform;
 
 namespace {

@@ -14,7 +14,7 @@
 
 using namespace render;
 using namespace world;
-using namespace platform;
+using namespace pixels;
 
 namespace {
 

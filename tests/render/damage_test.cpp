@@ -7,7 +7,7 @@
 #include <vector>
 
 using namespace render;
-using namespace platform;
+using namespace pixels;
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 using namespace render;
 using namespace world;
+using namespace pixels;
 using namespace platform;
 
 namespace {

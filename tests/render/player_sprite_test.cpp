@@ -18,7 +18,7 @@
 using namespace render;
 using namespace ghosts;
 using namespace world;
-using namespace platform;
+using namespace pixels;
 
 namespace {
 

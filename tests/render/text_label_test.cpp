@@ -7,6 +7,7 @@
 #include "vocab/palette.h"
 
 using namespace render;
+using namespace pixels;
 using namespace platform;
 
 namespace {

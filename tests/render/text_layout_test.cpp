@@ -5,6 +5,7 @@
 #include <optional>
 
 using namespace render;
+using namespace pixels;
 using namespace platform;
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/pixel.h"
+#include "pixels/canvas.h"
+#include "pixels/pixel.h"
 
-using namespace platform;
+using namespace pixels;
 
 struct Screen {
     static constexpr std::uint32_t SENTINEL = 0xDEADBEEF;

@@ -15,10 +15,11 @@ BUILD, ROOT = (pathlib.Path(a) for a in sys.argv[1:3])
 
 LINKS = {
     "vocab": set(),
-    "platform": {"vocab", "PkgConfig::SDL2"},
+    "pixels": {"vocab"},
+    "platform": {"pixels", "vocab", "PkgConfig::SDL2"},
     "world": {"vocab"},
-    "render": {"platform", "world", "vocab"},
-    "flow": {"render", "world", "platform", "vocab", "PkgConfig::UTF8PROC"},
+    "render": {"platform", "pixels", "world", "vocab"},
+    "flow": {"render", "world", "platform", "pixels", "vocab", "PkgConfig::UTF8PROC"},
 }
 
 # (file, include line, offence expected)
@@ -27,6 +28,11 @@ CASES = [
     ("src/render/a.cpp", '#include "flow/game.h"', True),
     ("src/world/a.cpp", '#include "platform/canvas.h"', True),
     ("tests/world/a_test.cpp", '#include "render/a.h"', True),
+    ("src/render/a.cpp", '#include "pixels/canvas.h"', False),
+    ("src/world/a.cpp", '#include "pixels/canvas.h"', True),
+    ("src/pixels/a.cpp", '#include "platform/image.h"', True),
+    ("src/pixels/a.cpp", "#include <SDL.h>", True),
+    ("tests/pixels/a_test.cpp", "#include <SDL.h>", True),
     ("src/platform/a.cpp", "#include <SDL.h>", False),
     ("src/world/a.cpp", "#include <SDL.h>", True),
     ("src/render/a.cpp", "#include <SDL2/SDL_ttf.h>", True),

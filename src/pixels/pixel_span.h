@@ -1,6 +1,6 @@
 #pragma once
 
-// Inner loops shared by the drawing and compositing code of the platform.
+// Inner loops shared by the drawing and compositing code.
 
 #include <algorithm>
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace platform {
+namespace pixels {
 
 // Writes n copies of p from dst on. Kept explicit with 16-byte stores because
 // the compiler leaves a plain loop scalar at -O2, which makes a full-screen
@@ -49,4 +49,4 @@ inline void copy_span(std::uint32_t* dst, const std::uint32_t* src, std::ptrdiff
     std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
 }
 
-}  // namespace platform
+}  // namespace pixels

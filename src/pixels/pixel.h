@@ -4,7 +4,7 @@
 
 #include "vocab/color.h"
 
-namespace platform {
+namespace pixels {
 
 // Pixels are stored as 0xAARRGGBB, the layout of both the window surface
 // (whose top byte is unused) and of alpha layers.
@@ -21,4 +21,4 @@ constexpr Rgb rgb_of(std::uint32_t p) {
     return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
 }
 
-}  // namespace platform
+}  // namespace pixels

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/canvas.h"
-#include "platform/pixel_grid.h"
+#include "pixels/canvas.h"
+#include "support/pixel_grid.h"
 
-using namespace platform;
+using namespace pixels;
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/canvas.h"
-#include "platform/pixel_span.h"
+#include "pixels/canvas.h"
+#include "pixels/pixel_span.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
-namespace platform {
+namespace pixels {
 
 namespace {
 
@@ -288,4 +288,4 @@ void add(Canvas& canvas, const Layer& src, double x, double y) {
     for (int yy = o.y0; yy < o.y1; ++yy) add_row(canvas.row(yy) + o.x0, source_row(src, o, yy), n, mask);
 }
 
-}  // namespace platform
+}  // namespace pixels

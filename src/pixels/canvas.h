@@ -7,14 +7,25 @@
 #include <span>
 #include <vector>
 
-#include "platform/pixel.h"
+#include "pixels/pixel.h"
 
-namespace platform {
+namespace pixels {
 
-// A rectangle of whole pixels: x and y its top-left pixel, w × h in size.
+// A position in pixels; shapes round it to whole pixels when they draw.
+struct Point {
+    double x = 0, y = 0;
+};
+
+// A rectangle of whole pixels: x and y its top-left pixel, w × h in size,
+// half-open: the right and bottom edges are outside.
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
     bool empty() const { return w <= 0 || h <= 0; }
+    // The first column and row past the rectangle.
+    int right() const { return x + w; }
+    int bottom() const { return y + h; }
+    // True when the point lies inside.
+    bool contains(Point p) const { return p.x >= x && p.x < right() && p.y >= y && p.y < bottom(); }
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
@@ -54,11 +65,6 @@ struct Canvas {
     // The same pixels, drawing limited further to r. Every shape drawn into
     // the view gives, inside r, exactly the pixels it gives on the whole canvas.
     Canvas clipped_to(PixelRect r) const;
-};
-
-// A position in pixels; shapes round it to whole pixels when they draw.
-struct Point {
-    double x = 0, y = 0;
 };
 
 // A width and height in pixels.
@@ -135,4 +141,4 @@ private:
 void blend(Canvas& canvas, const Layer& src, double x, double y);
 void add(Canvas& canvas, const Layer& src, double x, double y);
 
-}  // namespace platform
+}  // namespace pixels

@@ -1,21 +1,16 @@
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include "platform/pixel_span.h"
+#include "pixels/pixel_span.h"
+#include "vocab/geometry.h"
 
-namespace platform {
+namespace pixels {
 
 namespace {
-
-// Coordinates are kept far inside the int range so that a position plus a
-// size, or a radius squared in 64 bits, cannot overflow.
-constexpr int COORD_LIMIT = 1 << 28;
-
-std::uint32_t packed_for(const Canvas& canvas, Rgba color) { return pixel_of(canvas, color); }
 
 // Writes p over the half-open run [x0, x1) of row y, clipped to the canvas.
 inline void span(Canvas& canvas, int y, int x0, int x1, std::uint32_t p) {
@@ -40,14 +35,10 @@ int clamp_to_int(double v, int lo, int hi) {
     return static_cast<int>(v);
 }
 
-struct Rect {
-    int x0, y0, x1, y1;  // half-open
-};
-
-// The rectangle's pixels clipped to the canvas; empty when x0 >= x1 or y0 >= y1.
-Rect clipped(const Canvas& canvas, int x, int y, int w, int h) {
-    return {std::max(x, canvas.left()), std::max(y, canvas.top()), std::min(x + w, canvas.right()),
-            std::min(y + h, canvas.bottom())};
+// The rectangle's pixels clipped to the canvas; empty when nothing is left.
+PixelRect clipped(const Canvas& canvas, int x, int y, int w, int h) {
+    const int x0 = std::max(x, canvas.left()), y0 = std::max(y, canvas.top());
+    return {x0, y0, std::min(x + w, canvas.right()) - x0, std::min(y + h, canvas.bottom()) - y0};
 }
 
 }  // namespace
@@ -91,7 +82,7 @@ Canvas Canvas::clipped_to(PixelRect r) const {
 }
 
 void fill(Canvas& canvas, Rgba color) {
-    const std::uint32_t p = packed_for(canvas, color);
+    const std::uint32_t p = pixel_of(canvas, color);
     const int x0 = canvas.left(), y0 = canvas.top(), x1 = canvas.right(), y1 = canvas.bottom();
     if (x0 != 0 || y0 != 0 || x1 != canvas.width || y1 != canvas.height) {
         if (x0 < x1) {
@@ -109,16 +100,16 @@ void fill(Canvas& canvas, Rgba color) {
 void fill_rect(Canvas& canvas, Rgba color, double x, double y, double w, double h) {
     const int pw = to_px(w), ph = to_px(h);
     if (pw <= 0 || ph <= 0) return;
-    const Rect r = clipped(canvas, to_px(x), to_px(y), pw, ph);
-    if (r.x0 >= r.x1) return;
-    const std::uint32_t p = packed_for(canvas, color);
-    for (int py = r.y0; py < r.y1; ++py) fill_span(canvas.row(py) + r.x0, r.x1 - r.x0, p);
+    const PixelRect r = clipped(canvas, to_px(x), to_px(y), pw, ph);
+    if (r.w <= 0) return;
+    const std::uint32_t p = pixel_of(canvas, color);
+    for (int py = r.y; py < r.bottom(); ++py) fill_span(canvas.row(py) + r.x, r.w, p);
 }
 
 void outline_rect(Canvas& canvas, Rgba color, double x, double y, double w, double h) {
     const int px = to_px(x), py = to_px(y), pw = to_px(w), ph = to_px(h);
     if (pw <= 0 || ph <= 0) return;
-    const std::uint32_t p = packed_for(canvas, color);
+    const std::uint32_t p = pixel_of(canvas, color);
     const int right = px + pw - 1, bottom = py + ph - 1;
     span(canvas, py, px, px + pw, p);
     if (bottom != py) span(canvas, bottom, px, px + pw, p);
@@ -138,7 +129,7 @@ void fill_circle(Canvas& canvas, Rgba color, double cx, double cy, double r) {
     if (R < 0) return;
     const int X = to_px(cx), Y = to_px(cy);
     const std::int64_t limit = R * R + R;
-    const std::uint32_t p = packed_for(canvas, color);
+    const std::uint32_t p = pixel_of(canvas, color);
     const auto y0 = static_cast<int>(std::max<std::int64_t>(Y - R, canvas.top()));
     const auto y1 = static_cast<int>(std::min<std::int64_t>(Y + R, canvas.bottom() - 1));
     for (int py = y0; py <= y1; ++py) {
@@ -153,17 +144,17 @@ void fill_ellipse(Canvas& canvas, Rgba color, double x, double y, double w, doub
     if (pw <= 0 || ph <= 0) return;
     const double a = pw / 2.0, b = ph / 2.0;
     const double cx = px + a, cy = py + b;
-    const std::uint32_t p = packed_for(canvas, color);
-    const Rect r = clipped(canvas, px, py, pw, ph);
-    for (int yy = r.y0; yy < r.y1; ++yy) {
+    const std::uint32_t p = pixel_of(canvas, color);
+    const PixelRect r = clipped(canvas, px, py, pw, ph);
+    for (int yy = r.y; yy < r.bottom(); ++yy) {
         const double dy = (yy + 0.5 - cy) / b;
         const double t = 1.0 - dy * dy;
         if (t < 0) continue;
         const double half = a * std::sqrt(t);
         // Pixel xx is in when its center xx + 0.5 lies within cx ± half; the
         // clamp keeps rounding error from leaving the rectangle.
-        const int x0 = clamp_to_int(std::ceil(cx - half - 0.5), r.x0, r.x1);
-        const int x1 = clamp_to_int(std::floor(cx + half - 0.5) + 1, r.x0, r.x1);
+        const int x0 = clamp_to_int(std::ceil(cx - half - 0.5), r.x, r.right());
+        const int x1 = clamp_to_int(std::floor(cx + half - 0.5) + 1, r.x, r.right());
         if (x0 < x1) fill_span(canvas.row(yy) + x0, x1 - x0, p);
     }
 }
@@ -179,7 +170,7 @@ void fill_polygon(Canvas& canvas, Rgba color, std::span<const Point> corners) {
     // Rows whose center yy + 0.5 lies in [top, bottom].
     const int y0 = clamp_to_int(std::ceil(top - 0.5), canvas.top(), canvas.bottom());
     const int y1 = clamp_to_int(std::floor(bottom - 0.5) + 1, canvas.top(), canvas.bottom());
-    const std::uint32_t p = packed_for(canvas, color);
+    const std::uint32_t p = pixel_of(canvas, color);
     // Each edge crosses a row at most once; the triangles of the sprites fit
     // the stack buffer, so drawing them allocates nothing.
     std::array<double, 16> small{};
@@ -236,4 +227,4 @@ Rgba Layer::at(int x, int y) const {
     return unpack(pixels_[static_cast<std::size_t>(y) * width_ + x]);
 }
 
-}  // namespace platform
+}  // namespace pixels

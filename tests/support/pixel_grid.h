@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 
-using namespace platform;
+using namespace pixels;
 
 // A small owned pixel buffer for drawing tests, with an optional margin of
 // padding on each row to catch writes past the canvas width.
