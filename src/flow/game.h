@@ -219,10 +219,10 @@ private:
     // Which layers compose draws: all, the play view with its dimming, or
     // what lies above the dimming.
     enum class Layers { All, Below, Above };
-    // The layers of the current screen inside target's clip; the maze from
+    // The layers of the current screen inside canvas's clip; the maze from
     // this frame's rolled sprinkles, or drawing from rng as a whole frame does.
     void compose(Canvas& canvas, Point mouse, bool rolled, Layers layers = Layers::All);
-    // The maze, ghosts, heroine and status line inside target's clip.
+    // The maze, ghosts, heroine and status line inside canvas's clip.
     void compose_view(Canvas& canvas, bool rolled);
     // A whole pause or game-over frame with the dimming folded into the drawing.
     void draw_dimmed_whole(Point mouse);

@@ -4,7 +4,6 @@
 
 namespace render {
 
-using pixels::add;
 using pixels::PixelRect;
 
 namespace {

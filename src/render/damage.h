@@ -9,7 +9,6 @@
 
 namespace render {
 
-using pixels::add;
 using pixels::PixelRect;
 
 // What a frame repaints and the window is then shown: the one place that
