@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/button.h"
+#include "flow/rules.h"
 #include "ghosts/ghost.h"
 #include "pixels/canvas.h"
 #include "platform/audio.h"
@@ -55,11 +56,6 @@ using world::Grid;
 using world::Player;
 using world::Random;
 using world::TileSet;
-
-enum class ScreenState { Menu, Play, Pause, GameOver, Victory };
-
-// "MENU", "PLAY", "PAUSE", "GAMEOVER" or "VICTORY".
-const char* name(ScreenState state);
 
 // The running game: owns the window, the board, the heroine, the ghosts,
 // the sounds, the buttons and the confetti for the life of the process.
@@ -138,27 +134,34 @@ public:
     std::pair<int, int> tile_to_pix(double tx, double ty) const { return layout.tile_to_pix(tx, ty); }
 
     Platform platform;
+    // The rules' state; the names below are its fields under their old
+    // names, until every caller reaches it through rules.
+    Rules rules;
+    int& cols = rules.cols;
+    int& rows = rules.rows;
+    Grid& grid = rules.grid;
+    TileSet& pellets = rules.pellets;
+    TileSet& power_pellets = rules.power_pellets;
+    Player& player = rules.player;
+    std::vector<Ghost>& ghosts = rules.ghosts;
+    ScreenState& state = rules.state;
+    double& mode_timer = rules.mode_timer;
+    GhostMode& ghost_mode = rules.ghost_mode;
+    std::u32string& cheat_buffer = rules.cheat_buffer;
+    std::optional<TileSet>& initial_pellets = rules.initial_pellets;
+    std::optional<TileSet>& initial_power_pellets = rules.initial_power_pellets;
+    Random& rng = rules.rng;
     int WIDTH = 0;
     int HEIGHT = 0;
     Canvas screen;
     Font font;
     Font big;
     Font huge;
-    int cols;
-    int rows;
     Layout layout;
-    Grid grid;
-    TileSet pellets;
-    TileSet power_pellets;
-    Player player;
-    std::vector<Ghost> ghosts;
     // The menu picture as loaded, and stretched to the screen.
     Image menu_picture;
     Image menu_bg;
-    ScreenState state = ScreenState::Menu;
     std::vector<ConfettiParticle> confetti_parts;
-    double mode_timer = 0;
-    GhostMode ghost_mode = GhostMode::Scatter;
     std::optional<Sound> s_eat, s_power, s_ghost, s_hit, s_win, s_click;
     std::vector<Button> menu_buttons, pause_buttons, gameover_buttons, victory_buttons;
     // The lines of text each screen shows, in drawing order; placed at setup,
@@ -166,10 +169,6 @@ public:
     std::vector<TextLine> menu_texts, pause_texts, gameover_texts, victory_texts;
     // Smaller fonts for the lines that would run wider than the screen.
     std::deque<Font> fitted_fonts;
-    // Code points, so the cut to the last 20 never splits a character.
-    std::u32string cheat_buffer;
-    std::optional<TileSet> initial_pellets, initial_power_pellets;
-    Random rng;
     // Scratch for drawing the heroine, kept from frame to frame.
     SpriteLayers sprite_layers;
     // The status line, rendered again only when it changes, composed from
