@@ -46,7 +46,7 @@ Game::Game() : Game(std::nullopt) {}
 
 Game::Game(Size headless_desktop) : Game(std::optional<Size>(headless_desktop)) {}
 
-Game::Game(std::optional<Size> headless) : platform(headless ? Platform(*headless) : Platform()) {
+Game::Game(std::optional<Size> headless) : platform(headless) {
     platform.set_caption(TITLE);
     screen = platform.open_window(platform.desktop_size());
     grid = make_maze(cols, rows);

@@ -62,9 +62,7 @@ std::string audio_failure(const std::string& why) {
     return "cannot open an audio device (" + why + "); set SDL_AUDIODRIVER=dummy to play without sound";
 }
 
-[[noreturn]] void fail(const std::string& file, const std::string& why) {
-    throw StartupError("cannot load " + file + ": " + why);
-}
+[[noreturn]] void fail(const std::string& file, const std::string& why) { throw cannot_load(file, why); }
 
 unsigned le16(const std::vector<unsigned char>& b, std::size_t i) { return b[i] | (unsigned{b[i + 1]} << 8); }
 
@@ -212,7 +210,5 @@ void start_music(const std::string& file, double volume) {
         throw StartupError("cannot play " + file + ": " + why);
     }
 }
-
-bool music_playing() { return music != nullptr && Mix_PlayingMusic() != 0; }
 
 }  // namespace platform

@@ -23,9 +23,7 @@ struct FileDescriptor {
     }
 };
 
-[[noreturn]] void fail(const std::string& file, const std::string& why) {
-    throw StartupError("cannot load " + file + ": " + why);
-}
+[[noreturn]] void fail(const std::string& file, const std::string& why) { throw cannot_load(file, why); }
 
 }  // namespace
 

@@ -19,9 +19,7 @@ struct FileHandle {
     }
 };
 
-[[noreturn]] void fail(const std::string& file, const std::string& why) {
-    throw StartupError("cannot load " + file + ": " + why);
-}
+[[noreturn]] void fail(const std::string& file, const std::string& why) { throw cannot_load(file, why); }
 
 // The words Linux uses for the errors a player meets, so that a message
 // reads the same on both; any other in Windows' own words.

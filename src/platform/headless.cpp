@@ -1,26 +1,99 @@
+// The null platform: the Platform of the tests, which opens no display. Its
+// screen is a plain buffer and its input is what a test puts in (headless.h).
 #include "platform/headless.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include <algorithm>
+#include <deque>
 #include <iterator>
+#include <string>
 #include <utility>
+
+#include "platform/audio.h"
+#include "platform/platform.h"
+#include "platform/startup_error.h"
 
 namespace platform {
 
 using pixels::Canvas;
+using pixels::PixelRect;
+using pixels::Point;
 using pixels::Size;
 
-Canvas Headless::open_window(Size size) {
-    const int w = std::max(size.width, 0), h = std::max(size.height, 0);
-    screen_.assign(static_cast<std::size_t>(w) * h, 0);
-    return {screen_.data(), w, h, w, false};
+struct Platform::Backend {
+    std::vector<std::uint32_t> buffer;
+    std::deque<Event> queued;
+    Point mouse{};
+
+    // A zeroed buffer of size (a negative side counts as 0), as the screen.
+    Canvas fresh_screen(Size size) {
+        const int w = std::max(size.width, 0), h = std::max(size.height, 0);
+        buffer.assign(static_cast<std::size_t>(w) * h, 0);
+        return {buffer.data(), w, h, w, false};
+    }
+};
+
+void set_window_icon(const Image&) {}  // no window to show it
+
+Platform::Platform(std::optional<Size> desktop) : backend_(std::make_unique<Backend>()) {
+    if (!desktop) throw StartupError("the null platform needs a desktop size");
+    desktop_ = *desktop;
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        throw StartupError(std::string("cannot start SDL: ") + SDL_GetError());
+    }
+    if (TTF_Init() != 0) {
+        const std::string why = TTF_GetError();
+        SDL_Quit();
+        throw StartupError("cannot start font rendering: " + why);
+    }
+    started_ = true;
+    last_tick_ = clock_->now();
 }
 
-std::vector<Event> Headless::events() {
-    std::vector<Event> out(std::make_move_iterator(injected_.begin()), std::make_move_iterator(injected_.end()));
-    injected_.clear();
+Platform::~Platform() { shut_down(); }
+
+void Platform::shut_down() {
+    if (!started_) return;
+    started_ = false;
+    close_audio();
+    TTF_Quit();  // fonts still alive keep their own reference
+    screen_ = {};
+    SDL_Quit();
+}
+
+void Platform::set_caption(std::string_view) {}
+
+Canvas Platform::open_window(Size size) {
+    screen_ = backend_->fresh_screen(size);
+    return screen_;
+}
+
+void Platform::present() {}
+
+void Platform::present(std::span<const PixelRect>) {}
+
+std::vector<Event> Platform::events() {
+    std::deque<Event>& queued = backend_->queued;
+    std::vector<Event> out(std::make_move_iterator(queued.begin()), std::make_move_iterator(queued.end()));
+    queued.clear();
     return out;
 }
 
-void Headless::push_event(Event event) { injected_.push_back(std::move(event)); }
+Point Platform::mouse() const { return backend_->mouse; }
+
+void Headless::push_event(Platform& platform, Event event) { platform.backend_->queued.push_back(std::move(event)); }
+
+void Headless::set_held(Platform& platform, Key key, bool down) {
+    platform.held_[static_cast<std::size_t>(key)] = down;
+}
+
+void Headless::set_mouse(Platform& platform, Point p) { platform.backend_->mouse = p; }
+
+void Headless::resize(Platform& platform, Size size) {
+    platform.screen_ = platform.backend_->fresh_screen(size);
+    push_event(platform, Event::screen_changed());
+}
 
 }  // namespace platform

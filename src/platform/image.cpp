@@ -96,30 +96,30 @@ Image decode(const std::string& file, const std::vector<unsigned char>& bytes) {
         std::optional<std::string> damage;
         if (is_jpeg(bytes)) damage = jpeg_damage(bytes);
         if (is_png(bytes)) damage = png_damage(bytes);
-        throw StartupError("cannot load " + file + ": " + damage.value_or("not a JPEG or PNG picture"));
+        throw cannot_load(file, damage.value_or("not a JPEG or PNG picture"));
     }
     if (header->width <= 0 || header->height <= 0 || header->width * header->height > MAX_PICTURE_PIXELS) {
-        throw StartupError("cannot load " + file + ": a picture of " + std::to_string(header->width) + " x " +
-                           std::to_string(header->height) + " pixels, more than the " +
-                           std::to_string(MAX_PICTURE_PIXELS) + " a picture may have");
+        throw cannot_load(file, "a picture of " + std::to_string(header->width) + " x " +
+                                    std::to_string(header->height) + " pixels, more than the " +
+                                    std::to_string(MAX_PICTURE_PIXELS) + " a picture may have");
     }
     // Read from the markers and chunks before any decoding, so that a damaged
     // or ruinously slow picture is refused alike whichever decoder the
     // platform's image library has.
     const std::optional<std::string> damage =
         std::strcmp(header->type, "JPG") == 0 ? jpeg_damage(bytes) : png_damage(bytes);
-    if (damage) throw StartupError("cannot load " + file + ": " + *damage);
+    if (damage) throw cannot_load(file, *damage);
     SurfacePtr rgb;
     {
         SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (!source) throw StartupError("cannot load " + file + ": " + SDL_GetError());
+        if (!source) throw cannot_load(file, SDL_GetError());
         SurfacePtr loaded(IMG_LoadTyped_RW(source, 1, header->type));
-        if (!loaded) throw StartupError("cannot load " + file + ": " + IMG_GetError());
+        if (!loaded) throw cannot_load(file, IMG_GetError());
         rgb.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB888, 0));
-        if (!rgb) throw StartupError("cannot load " + file + ": " + SDL_GetError());
+        if (!rgb) throw cannot_load(file, SDL_GetError());
     }  // the decoded copy goes before the picture's own is made
     if (SDL_MUSTLOCK(rgb.get()) && SDL_LockSurface(rgb.get()) != 0) {
-        throw StartupError("cannot load " + file + ": " + SDL_GetError());
+        throw cannot_load(file, SDL_GetError());
     }
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(rgb->w) * rgb->h);
     for (int y = 0; y < rgb->h; ++y) {
@@ -139,16 +139,7 @@ Image Image::load(const std::string& file) {
     try {
         return decode(file, read_data_file(file));
     } catch (const std::bad_alloc&) {
-        throw StartupError("cannot load " + file + ": out of memory");
-    }
-}
-
-Image Image::load_stretched(const std::string& file, int width, int height) {
-    const Image picture = load(file);
-    try {
-        return picture.stretched(width, height);
-    } catch (const std::bad_alloc&) {
-        throw StartupError("cannot load " + file + ": out of memory");
+        throw cannot_load(file, "out of memory");
     }
 }
 

@@ -27,9 +27,6 @@ public:
     // or too costly to decode by its structure (jpeg_damage, png_damage),
     // cannot be decoded, or memory runs out.
     static Image load(const std::string& file);
-    // load, then stretched to width × height; running out of memory while
-    // stretching is reported with the file's name too.
-    static Image load_stretched(const std::string& file, int width, int height);
     // Pixels row by row as 0x??RRGGBB (the top byte is ignored); throws
     // std::invalid_argument when their count is not width × height.
     static Image from_pixels(int width, int height, std::vector<std::uint32_t> pixels);

@@ -87,6 +87,42 @@ void push_wheel(std::vector<Event>& out, const SDL_MouseWheelEvent& w, int mx, i
 
 }  // namespace
 
+// The SDL window and what frames reach it through.
+struct Platform::Backend {
+    explicit Backend(Platform& owner) : platform(owner) {}
+
+    SDL_Surface* open_direct();
+    SDL_Surface* open_renderer();
+    // Takes the window's framebuffer, or a shadow to convert into it, at the
+    // window's present size; nullptr when neither can be had.
+    SDL_Surface* take_framebuffer();
+    // After the window changed: the target made again where its size or
+    // pixels moved. True when the canvas changed.
+    bool follow_window();
+    // A window position, which SDL gives in points, in the screen image's pixels.
+    Point to_pixels(int x, int y) const;
+
+    Platform& platform;
+    std::string caption;
+    // Freed in reverse order: the surface, texture and renderer before the
+    // window they belong to.
+    SdlPtr<SDL_Window> window;
+    SdlPtr<SDL_Renderer> renderer;  // only where the window's own framebuffer is missing or unusable
+    SdlPtr<SDL_Texture> texture;
+    SdlPtr<SDL_Surface> shadow;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
+    bool lost = false;           // the last present failed: the window's pixels are to be taken again
+    bool drop_text = false;      // the text that follows a repeated key down is dropped too
+};
+
+namespace {
+
+// The canvas over a target surface.
+Canvas canvas_of(const SDL_Surface* target) {
+    return {static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4, false};
+}
+
+}  // namespace
+
 PresentChoice present_choice(const char* setting) {
     const std::string value = setting ? setting : "";
     if (value.empty()) return {true, true, {}};
@@ -113,7 +149,8 @@ void set_window_icon(const Image& icon) {
     if (open_window_handle) apply_icon(open_window_handle, *window_icon);
 }
 
-Platform::Platform() {
+Platform::Platform(std::optional<Size> desktop) : backend_(std::make_unique<Backend>(*this)) {
+    if (desktop) throw StartupError("the real platform reads the desktop's size itself");
     constexpr std::uint32_t subsystems = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS;
     const char* player_choice = SDL_getenv("SDL_VIDEODRIVER");
     // The compositor is asked only where the player has left the choice open.
@@ -156,19 +193,6 @@ Platform::Platform() {
     last_tick_ = clock_->now();
 }
 
-Platform::Platform(Size headless) : headless_(std::in_place), desktop_(headless) {
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-        throw StartupError(std::string("cannot start SDL: ") + SDL_GetError());
-    }
-    if (TTF_Init() != 0) {
-        const std::string why = TTF_GetError();
-        SDL_Quit();
-        throw StartupError("cannot start font rendering: " + why);
-    }
-    started_ = true;
-    last_tick_ = clock_->now();
-}
-
 Platform::~Platform() { shut_down(); }
 
 void Platform::shut_down() {
@@ -177,29 +201,25 @@ void Platform::shut_down() {
     close_audio();
     TTF_Quit();  // fonts still alive keep their own reference
     screen_ = {};
-    shadow_.reset();
-    texture_.reset();
-    renderer_.reset();
-    window_.reset();
+    backend_->shadow.reset();
+    backend_->texture.reset();
+    backend_->renderer.reset();
+    backend_->window.reset();
     open_window_handle = nullptr;
     SDL_Quit();
 }
 
-Size Platform::desktop_size() const { return desktop_; }
-
 void Platform::set_caption(std::string_view caption) {
-    caption_ = caption;
-    if (!window_) return;
-    SDL_SetWindowTitle(window_.get(), caption_.c_str());
-    set_native_caption(window_.get(), caption_);
+    Backend& b = *backend_;
+    b.caption = caption;
+    if (!b.window) return;
+    SDL_SetWindowTitle(b.window.get(), b.caption.c_str());
+    set_native_caption(b.window.get(), b.caption);
 }
 
-Canvas Platform::open_window(Size size) {
-    if (headless_) {
-        screen_ = headless_->open_window(size);
-        return screen_;
-    }
-    if (window_) throw StartupError("the window is already open");
+Canvas Platform::open_window(Size) {
+    Backend& b = *backend_;
+    if (b.window) throw StartupError("the window is already open");
     // The direct framebuffer is SDL_GetWindowSurface with SDL's own texture
     // path ruled out: left to itself SDL may route the frame through a GL
     // texture, which on a software GL driver costs a whole core. Whether the
@@ -212,23 +232,23 @@ Canvas Platform::open_window(Size size) {
     take_quit_signals();
     // Full screen at the desktop's own mode: asking for a mode of the desktop's
     // size in points makes a scaled Wayland output emulate that mode in a corner.
-    window_.reset(SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop_.width,
-                                   desktop_.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI));
-    if (!window_) throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
-    open_window_handle = window_.get();
-    set_native_caption(window_.get(), caption_);
-    if (window_icon) apply_icon(window_.get(), *window_icon);
+    b.window.reset(SDL_CreateWindow(b.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop_.width,
+                                    desktop_.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!b.window) throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
+    open_window_handle = b.window.get();
+    set_native_caption(b.window.get(), b.caption);
+    if (window_icon) apply_icon(b.window.get(), *window_icon);
 
     const PresentChoice choice = present_choice(SDL_getenv(PRESENT_SETTING));
     SDL_Surface* target = nullptr;
     std::string why;
     if (choice.direct) {
-        target = open_direct();
+        target = b.open_direct();
         if (!target) why = SDL_GetError();
     }
     if (!target && choice.renderer) {
         if (!choice.renderer_name.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.renderer_name.c_str());
-        target = open_renderer();
+        target = b.open_renderer();
         if (!target) why += (why.empty() ? "" : "; through a renderer: ") + std::string(SDL_GetError());
     }
     if (!target) throw StartupError("cannot get the window's pixels: " + (why.empty() ? "no way offered" : why));
@@ -237,15 +257,11 @@ Canvas Platform::open_window(Size size) {
     return screen_;
 }
 
-Canvas Platform::canvas_of(const SDL_Surface* target) {
-    return {static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4, false};
-}
-
-SDL_Surface* Platform::open_direct() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+SDL_Surface* Platform::Backend::open_direct() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window.get());
     if (!surface) return nullptr;
     int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
+    SDL_GetWindowSizeInPixels(window.get(), &w, &h);
     // A surface in points on a scaled screen would be stretched, blurred.
     if (surface->w != w || surface->h != h) {
         SDL_SetError("the window's framebuffer is %dx%d, not its %dx%d pixels", surface->w, surface->h, w, h);
@@ -254,14 +270,14 @@ SDL_Surface* Platform::open_direct() {
     return take_framebuffer();
 }
 
-SDL_Surface* Platform::take_framebuffer() {
+SDL_Surface* Platform::Backend::take_framebuffer() {
     // SDL frees the window's old framebuffer here once the window changed
     // size or was shown again: a canvas over it is gone from this call on.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    SDL_Surface* surface = SDL_GetWindowSurface(window.get());
     if (surface) {
         const std::uint32_t format = surface->format->format;
         if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-            shadow_.reset();
+            shadow.reset();
             return surface;
         }
     }
@@ -272,81 +288,77 @@ SDL_Surface* Platform::take_framebuffer() {
         w = surface->w;
         h = surface->h;
     } else {
-        SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
+        SDL_GetWindowSizeInPixels(window.get(), &w, &h);
     }
-    if (!shadow_ || shadow_->w != w || shadow_->h != h) {
-        shadow_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+    if (!shadow || shadow->w != w || shadow->h != h) {
+        shadow.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
     }
-    return shadow_.get();
+    return shadow.get();
 }
 
-bool Platform::follow_window() {
-    lost_ = false;
+bool Platform::Backend::follow_window() {
+    lost = false;
     SDL_Surface* target = nullptr;
-    if (renderer_) {
+    if (renderer) {
         int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0 || (w == shadow_->w && h == shadow_->h)) {
+        if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) != 0 || (w == shadow->w && h == shadow->h)) {
             return false;  // the texture still holds the whole frame
         }
-        SdlPtr<SDL_Texture> texture(
-            SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h));
-        SdlPtr<SDL_Surface> shadow(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+        SdlPtr<SDL_Texture> new_texture(
+            SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h));
+        SdlPtr<SDL_Surface> new_shadow(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
         // Without room for the new size the old frame goes on, stretched.
-        if (!texture || !shadow) return false;
-        texture_ = std::move(texture);
-        shadow_ = std::move(shadow);
-        target = shadow_.get();
+        if (!new_texture || !new_shadow) return false;
+        texture = std::move(new_texture);
+        shadow = std::move(new_shadow);
+        target = shadow.get();
     } else {
         target = take_framebuffer();
         if (!target) throw StartupError(std::string("cannot get the window's pixels again: ") + SDL_GetError());
     }
     const Canvas now = canvas_of(target);
-    const bool changed = now.pixels != screen_.pixels || now.width != screen_.width || now.height != screen_.height ||
-                         now.pitch != screen_.pitch;
-    screen_ = now;
+    const bool changed = now.pixels != platform.screen_.pixels || now.width != platform.screen_.width ||
+                         now.height != platform.screen_.height || now.pitch != platform.screen_.pitch;
+    platform.screen_ = now;
     return changed;
 }
 
-void Platform::resize_headless(Size size) {
-    if (!headless_) return;
-    screen_ = headless_->open_window(size);
-    headless_->push_event(Event::screen_changed());
-}
-
-SDL_Surface* Platform::open_renderer() {
+SDL_Surface* Platform::Backend::open_renderer() {
     // No vsync: the clock paces the loop, and a hidden window must not stall it.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (!renderer_) return nullptr;
+    renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+    if (!renderer) return nullptr;
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0) return nullptr;
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h));
-    if (!texture_) return nullptr;
-    shadow_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
-    return shadow_.get();
+    if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) != 0) return nullptr;
+    texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    if (!texture) return nullptr;
+    shadow.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+    return shadow.get();
 }
 
 void Platform::present() {
-    if (!window_) return;  // headless, or not yet open
-    if (renderer_) {
-        SDL_UpdateTexture(texture_.get(), nullptr, shadow_->pixels, shadow_->pitch);
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-        SDL_RenderPresent(renderer_.get());
+    Backend& b = *backend_;
+    if (!b.window) return;  // not yet open
+    if (b.renderer) {
+        SDL_UpdateTexture(b.texture.get(), nullptr, b.shadow->pixels, b.shadow->pitch);
+        SDL_RenderCopy(b.renderer.get(), b.texture.get(), nullptr, nullptr);
+        SDL_RenderPresent(b.renderer.get());
         return;
     }
-    if (shadow_) {
+    if (b.shadow) {
         // The window's framebuffer as it is now; the blit clips to its size.
-        SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
-        if (!window_surface || SDL_BlitSurface(shadow_.get(), nullptr, window_surface, nullptr) != 0) {
-            lost_ = true;
+        SDL_Surface* window_surface = SDL_GetWindowSurface(b.window.get());
+        if (!window_surface || SDL_BlitSurface(b.shadow.get(), nullptr, window_surface, nullptr) != 0) {
+            b.lost = true;
             return;
         }
     }
-    if (SDL_UpdateWindowSurface(window_.get()) != 0) lost_ = true;
+    if (SDL_UpdateWindowSurface(b.window.get()) != 0) b.lost = true;
 }
 
 void Platform::present(std::span<const PixelRect> rects) {
-    if (!window_) return;  // headless, or not yet open
+    Backend& b = *backend_;
+    if (!b.window) return;  // not yet open
     if (rects.empty()) return;
     // Kept between frames, so presenting allocates only when a list is
     // longer than any before it; one window at a time.
@@ -360,41 +372,41 @@ void Platform::present(std::span<const PixelRect> rects) {
         if (SDL_IntersectRect(&part, &bounds, &parts[count])) ++count;
     }
     if (count == 0) return;
-    if (renderer_) {
+    if (b.renderer) {
         // The texture keeps what it was given before; only the parts change,
         // and the whole texture is shown again.
-        const auto* pixels = static_cast<const std::uint8_t*>(shadow_->pixels);
+        const auto* pixels = static_cast<const std::uint8_t*>(b.shadow->pixels);
         for (std::size_t i = 0; i < count; ++i) {
             const SDL_Rect& r = parts[i];
             SDL_UpdateTexture(
-                texture_.get(), &r,
-                pixels + static_cast<std::ptrdiff_t>(r.y) * shadow_->pitch + static_cast<std::ptrdiff_t>(r.x) * 4,
-                shadow_->pitch);
+                b.texture.get(), &r,
+                pixels + static_cast<std::ptrdiff_t>(r.y) * b.shadow->pitch + static_cast<std::ptrdiff_t>(r.x) * 4,
+                b.shadow->pitch);
         }
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-        SDL_RenderPresent(renderer_.get());
+        SDL_RenderCopy(b.renderer.get(), b.texture.get(), nullptr, nullptr);
+        SDL_RenderPresent(b.renderer.get());
         return;
     }
-    if (shadow_) {
-        SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
+    if (b.shadow) {
+        SDL_Surface* window_surface = SDL_GetWindowSurface(b.window.get());
         // A framebuffer of another size than the shadow: the window changed
         // and events() has not followed it yet; the parts would not fit.
-        if (!window_surface || window_surface->w != shadow_->w || window_surface->h != shadow_->h) {
-            lost_ = true;
+        if (!window_surface || window_surface->w != b.shadow->w || window_surface->h != b.shadow->h) {
+            b.lost = true;
             return;
         }
         for (std::size_t i = 0; i < count; ++i) {
             SDL_Rect from = parts[i];
             SDL_Rect to = parts[i];
-            SDL_BlitSurface(shadow_.get(), &from, window_surface, &to);
+            SDL_BlitSurface(b.shadow.get(), &from, window_surface, &to);
         }
     }
-    if (SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(count)) != 0) lost_ = true;
+    if (SDL_UpdateWindowSurfaceRects(b.window.get(), parts.data(), static_cast<int>(count)) != 0) b.lost = true;
 }
 
 std::vector<Event> Platform::events() {
+    Backend& b = *backend_;
     std::vector<Event> out;
-    if (headless_) return headless_->events();
     SDL_PumpEvents();
     // A key down waits for the text input that follows it in the same batch.
     Event pending;
@@ -408,7 +420,7 @@ std::vector<Event> Platform::events() {
         switch (e.type) {
             case SDL_QUIT:
                 flush();
-                drop_text_ = false;
+                b.drop_text = false;
                 out.push_back(Event::quit());
                 break;
             case SDL_KEYDOWN:
@@ -416,15 +428,15 @@ std::vector<Event> Platform::events() {
                 // By key code, not scancode: a virtual keyboard's keymap may put
                 // the keys the game means on any scancode.
                 held_[static_cast<std::size_t>(key_of(e.key.keysym.sym))] = true;
-                drop_text_ = e.key.repeat != 0;
-                if (!drop_text_) {
+                b.drop_text = e.key.repeat != 0;
+                if (!b.drop_text) {
                     pending = Event::key_down(key_of(e.key.keysym.sym));
                     has_pending = true;
                 }
                 break;
             case SDL_TEXTINPUT:
-                if (drop_text_) {
-                    drop_text_ = false;
+                if (b.drop_text) {
+                    b.drop_text = false;
                 } else if (has_pending) {
                     pending.text = e.text.text;
                     flush();
@@ -443,7 +455,7 @@ std::vector<Event> Platform::events() {
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                     e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     out.push_back(Event::exposed());
-                    if (follow_window()) {
+                    if (b.follow_window()) {
                         flush();
                         out.push_back(Event::screen_changed());
                     }
@@ -451,24 +463,24 @@ std::vector<Event> Platform::events() {
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 // The texture is gone with the device; the shadow keeps the frame.
-                if (renderer_) {
-                    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                                     SDL_TEXTUREACCESS_STREAMING, shadow_->w, shadow_->h));
+                if (b.renderer) {
+                    b.texture.reset(SDL_CreateTexture(b.renderer.get(), SDL_PIXELFORMAT_RGB888,
+                                                      SDL_TEXTUREACCESS_STREAMING, b.shadow->w, b.shadow->h));
                 }
                 out.push_back(Event::exposed());
                 break;
             case SDL_RENDER_TARGETS_RESET: out.push_back(Event::exposed()); break;
             case SDL_MOUSEBUTTONDOWN: {
                 flush();
-                drop_text_ = false;
-                const Point at = to_pixels(e.button.x, e.button.y);
+                b.drop_text = false;
+                const Point at = b.to_pixels(e.button.x, e.button.y);
                 out.push_back(
                     Event::mouse_down(button_of(e.button.button), static_cast<int>(at.x), static_cast<int>(at.y)));
                 break;
             }
             case SDL_MOUSEWHEEL: {
                 flush();
-                drop_text_ = false;
+                b.drop_text = false;
                 int mx = 0, my = 0;
 #if SDL_VERSION_ATLEAST(2, 26, 0)
                 mx = e.wheel.mouseX;
@@ -476,7 +488,7 @@ std::vector<Event> Platform::events() {
 #else
                 SDL_GetMouseState(&mx, &my);
 #endif
-                const Point at = to_pixels(mx, my);
+                const Point at = b.to_pixels(mx, my);
                 push_wheel(out, e.wheel, static_cast<int>(at.x), static_cast<int>(at.y));
                 break;
             }
@@ -486,83 +498,37 @@ std::vector<Event> Platform::events() {
     flush();
     // A present failed without a window event saying why, or the window's
     // size moved on after its event was taken: follow it all the same.
-    if (!lost_ && window_) {
+    if (!b.lost && b.window) {
         int w = 0, h = 0;
-        if (renderer_) {
-            SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+        if (b.renderer) {
+            SDL_GetRendererOutputSize(b.renderer.get(), &w, &h);
         } else {
-            SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
+            SDL_GetWindowSizeInPixels(b.window.get(), &w, &h);
         }
-        lost_ = w != screen_.width || h != screen_.height;
+        b.lost = w != screen_.width || h != screen_.height;
     }
-    if (lost_) {
+    if (b.lost) {
         out.push_back(Event::exposed());
-        if (follow_window()) out.push_back(Event::screen_changed());
+        if (b.follow_window()) out.push_back(Event::screen_changed());
     }
     return out;
 }
 
-bool Platform::held(Key key) const { return held_[static_cast<std::size_t>(key)]; }
-
-Point Platform::to_pixels(int x, int y) const {
+Point Platform::Backend::to_pixels(int x, int y) const {
     Size points{}, pixels{};
-    if (window_) SDL_GetWindowSize(window_.get(), &points.width, &points.height);
-    if (renderer_) {
-        SDL_GetRendererOutputSize(renderer_.get(), &pixels.width, &pixels.height);
-    } else if (window_) {
-        SDL_GetWindowSizeInPixels(window_.get(), &pixels.width, &pixels.height);
+    if (window) SDL_GetWindowSize(window.get(), &points.width, &points.height);
+    if (renderer) {
+        SDL_GetRendererOutputSize(renderer.get(), &pixels.width, &pixels.height);
+    } else if (window) {
+        SDL_GetWindowSizeInPixels(window.get(), &pixels.width, &pixels.height);
     }
     return points_to_pixels(x, y, points, pixels);
 }
 
 Point Platform::mouse() const {
-    if (headless_) return headless_->mouse();
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    return to_pixels(x, y);
-}
-
-namespace {
-
-class PerformanceClock final : public TickClock {
-public:
-    std::uint64_t rate() const override { return SDL_GetPerformanceFrequency(); }
-    std::uint64_t now() override { return SDL_GetPerformanceCounter(); }
-    std::uint64_t wait_until(std::uint64_t due) override {
-        const std::uint64_t rate = SDL_GetPerformanceFrequency();
-        std::uint64_t now = SDL_GetPerformanceCounter();
-        // Asleep to the moment itself, never spinning; the counter and the
-        // sleep's clock may differ by a hair, so a sleep that ends short is
-        // followed by another for what is left.
-        while (now < due) {
-            const std::uint64_t left = due - now;
-            sleep_for_ns(left / rate * 1000000000U + left % rate * 1000000000U / rate + 1);
-            now = SDL_GetPerformanceCounter();
-        }
-        return now;
-    }
-};
-
-}  // namespace
-
-TickClock& performance_clock() {
-    static PerformanceClock clock;
-    return clock;
-}
-
-void Platform::set_clock(TickClock& clock) {
-    clock_ = &clock;
-    schedule_.reset();
-    last_tick_ = clock.now();
-}
-
-std::int64_t Platform::tick(int fps) {
-    // One schedule for the whole run, so that a late tick is made up by the
-    // next ones instead of pushing every later tick back.
-    if (!schedule_ || schedule_->fps() != fps) schedule_.emplace(fps, clock_->rate(), last_tick_);
-    const std::uint64_t now = clock_->wait_until(schedule_->due());
-    last_tick_ = now;
-    return schedule_->tick(now);
+    return backend_->to_pixels(x, y);
 }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <SDL_ttf.h>
 
 namespace platform {
 
@@ -17,6 +16,5 @@ void SdlDeleter::operator()(_Mix_Music* music) const {
     Mix_HaltMusic();
     Mix_FreeMusic(music);
 }
-void SdlDeleter::operator()(_TTF_Font* font) const { TTF_CloseFont(font); }
 
 }  // namespace platform

@@ -12,7 +12,6 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct Mix_Chunk;
 struct _Mix_Music;  // NOLINT(bugprone-reserved-identifier): SDL_mixer names it so
-struct _TTF_Font;   // NOLINT(bugprone-reserved-identifier): SDL_ttf names it so
 
 namespace platform {
 
@@ -25,7 +24,6 @@ struct SdlDeleter {
     void operator()(Mix_Chunk* chunk) const;
     // Stops the music first when it is the one playing.
     void operator()(_Mix_Music* music) const;
-    void operator()(_TTF_Font* font) const;
 };
 
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <utf8proc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,27 +28,14 @@ namespace {
 // malformed byte stands for itself, so the main font shows whatever it
 // shows for it.
 char32_t next_char(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead < 0x80             ? 0
-                      : (lead & 0xE0) == 0xC0 ? 1
-                      : (lead & 0xF0) == 0xE0 ? 2
-                      : (lead & 0xF8) == 0xF0 ? 3
-                                              : -1;
-    if (extra <= 0 || i + extra >= text.size()) {
-        ++i;
-        return lead;
+    utf8proc_int32_t ch = -1;
+    const utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + i),
+                                                static_cast<utf8proc_ssize_t>(text.size() - i), &ch);
+    if (n <= 0 || ch < 0) {
+        return static_cast<unsigned char>(text[i++]);
     }
-    char32_t ch = lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return lead;
-        }
-        ch = (ch << 6) | (next & 0x3F);
-    }
-    i += extra + 1;
-    return ch;
+    i += static_cast<std::size_t>(n);
+    return static_cast<char32_t>(ch);
 }
 
 // Text in one font, rendered as SDL_ttf renders it.

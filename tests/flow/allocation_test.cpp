@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 #include "support/allocation_counter.h"
 
 using namespace flow;
@@ -66,12 +67,12 @@ TEST_F(DrawingAllocation, EveryScreenDrawsWithoutAllocating) {
         }
         // The first round renders each label in each of its looks.
         for (const Point p : spots) {
-            game.platform.set_mouse(p);
+            Headless::set_mouse(game.platform, p);
             game.draw();
         }
         long during_draws = 0;
         for (int frame = 0; frame < 120; ++frame) {
-            game.platform.set_mouse(spots[static_cast<std::size_t>(frame) % spots.size()]);
+            Headless::set_mouse(game.platform, spots[static_cast<std::size_t>(frame) % spots.size()]);
             during_draws += allocations_in([&] { game.draw(); });
         }
         EXPECT_EQ(during_draws, 0);

@@ -9,6 +9,7 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 #include "render/layout.h"
 #include "render/screens.h"
 #include "vocab/palette.h"
@@ -29,7 +30,7 @@ class Draw : public GameTest {
 protected:
     Rgba at(int x, int y) const { return game.screen.at(x, y); }
     void start() { game.start_game(); }
-    void away_from_buttons() { game.platform.set_mouse({5, 5}); }
+    void away_from_buttons() { Headless::set_mouse(game.platform, {5, 5}); }
 
     // How many fully opaque pixels the text has where it was placed with its
     // top-left corner at (x, y); each must show its color exactly.
@@ -311,7 +312,7 @@ TEST_F(Draw, ButtonUnderTheMouseShowsItsHoverColorInTheSameFrame) {
             game.confetti_parts.clear();
             if (hovered < 2) {
                 const PixelRect r = set[hovered].rect;
-                game.platform.set_mouse({double(r.x + r.w / 2), double(r.y + r.h / 2)});
+                Headless::set_mouse(game.platform, {double(r.x + r.w / 2), double(r.y + r.h / 2)});
             } else {
                 away_from_buttons();
             }
@@ -328,7 +329,7 @@ TEST_F(Draw, PlayShowsNoButtons) {
     for (const std::vector<Button>* set :
          {&game.menu_buttons, &game.pause_buttons, &game.gameover_buttons, &game.victory_buttons}) {
         for (const Button& b : *set) {
-            game.platform.set_mouse({double(b.rect.x + 1), double(b.rect.y + 1)});
+            Headless::set_mouse(game.platform, {double(b.rect.x + 1), double(b.rect.y + 1)});
             game.draw();
             const Layer label = render_text(game.big, b.text, palette::WHITE);
             int white = 0, opaque = 0;

@@ -9,6 +9,7 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 
 using namespace flow;
 using namespace render;
@@ -133,9 +134,9 @@ TEST_F(Events, EscapeEndsTheProcessWithStatusZeroInEveryState) {
 
 TEST_F(Events, EscapeAmongPendingEventsEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    game.platform.push_event(Event::key_down(Key::Other, "x"));
-    game.platform.push_event(Event::key_down(Key::Escape));
-    game.platform.push_event(Event::key_down(Key::Return));
+    Headless::push_event(game.platform, Event::key_down(Key::Other, "x"));
+    Headless::push_event(game.platform, Event::key_down(Key::Escape));
+    Headless::push_event(game.platform, Event::key_down(Key::Return));
     EXPECT_EXIT(game.handle_events(), testing::ExitedWithCode(0), "");
 }
 

@@ -10,6 +10,7 @@
 #include "flow/flow_constants.h"
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 #include "render/maze_view.h"
 #include "render/screens.h"
 #include "render/sprites.h"
@@ -34,7 +35,7 @@ protected:
     }
     void hold(std::initializer_list<Key> keys) {
         for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::A, Key::D, Key::W, Key::S}) {
-            game.platform.set_held(k, std::find(keys.begin(), keys.end(), k) != keys.end());
+            Headless::set_held(game.platform, k, std::find(keys.begin(), keys.end(), k) != keys.end());
         }
     }
     std::vector<std::uint32_t> pixels() const {
@@ -76,7 +77,7 @@ TEST_F(Frame, HeldKeysSteerByTheirPriority) {
         game.state = ScreenState::Play;
         game.player.next_dir = {9, 9};
         hold({});
-        for (Key k : c.held) game.platform.set_held(k, true);
+        for (Key k : c.held) Headless::set_held(game.platform, k, true);
         frame();
         EXPECT_EQ(game.player.next_dir, c.wanted);
     }
@@ -108,7 +109,7 @@ TEST_F(Frame, KeysAreNotPolledOutsidePlay) {
 
 TEST_F(Frame, EnterOnTheMenuWithAnArrowHeldTurnsInTheSamePass) {
     hold({Key::Left});
-    game.platform.push_event(Event::key_down(Key::Return));
+    Headless::push_event(game.platform, Event::key_down(Key::Return));
     frame();
     ASSERT_STREQ(name(game.state), "PLAY");
     EXPECT_EQ(game.player.next_dir, (Vec{-1, 0}));
@@ -121,7 +122,7 @@ TEST_F(Frame, EnterOnTheMenuWithAnArrowHeldTurnsInTheSamePass) {
 TEST_F(Frame, PInPlayPausesBeforeKeysArePolledOrAnythingMoves) {
     game.handle_event(Event::key_down(Key::Return));
     hold({Key::Left});
-    game.platform.push_event(Event::key_down(Key::P, "p"));
+    Headless::push_event(game.platform, Event::key_down(Key::P, "p"));
     const std::vector<Vec> ghosts_before = {game.ghosts[0].pos, game.ghosts[1].pos, game.ghosts[2].pos,
                                             game.ghosts[3].pos};
     frame();
@@ -136,13 +137,13 @@ TEST_F(Frame, PInPlayPausesBeforeKeysArePolledOrAnythingMoves) {
 TEST_F(Frame, EventsOfOnePassAreTakenOldestFirst) {
     // P then Enter on the menu: P does nothing there and Enter starts. Enter
     // then P: play starts and is paused at once.
-    game.platform.push_event(Event::key_down(Key::P, "p"));
-    game.platform.push_event(Event::key_down(Key::Return));
+    Headless::push_event(game.platform, Event::key_down(Key::P, "p"));
+    Headless::push_event(game.platform, Event::key_down(Key::Return));
     frame();
     EXPECT_STREQ(name(game.state), "PLAY");
     game.go_to_menu();
-    game.platform.push_event(Event::key_down(Key::Return));
-    game.platform.push_event(Event::key_down(Key::P, "p"));
+    Headless::push_event(game.platform, Event::key_down(Key::Return));
+    Headless::push_event(game.platform, Event::key_down(Key::P, "p"));
     frame();
     EXPECT_STREQ(name(game.state), "PAUSE");
 }
@@ -217,7 +218,7 @@ TEST_F(Composition, PauseAndGameOverDimTheWholePlayViewThenTitleThenButtons) {
         // The last pixel inside, so a mouse reading that differs by one shows.
         const PixelRect r = set[1].rect;
         const Point mouse{double(r.x + r.w - 1), double(r.y + r.h - 1)};
-        game.platform.set_mouse(mouse);
+        Headless::set_mouse(game.platform, mouse);
         Random rng = game.rng;
         game.draw();
         const std::vector<std::uint32_t> drawn = pixels();
@@ -236,7 +237,7 @@ TEST_F(Composition, VictoryStepsAndDrawsTheConfettiThenTextsThenButtons) {
     game.spawn_confetti();
     std::vector<ConfettiParticle> parts = game.confetti_parts;
     const Point mouse{double(game.victory_buttons[1].rect.x + 5), double(game.victory_buttons[1].rect.y + 5)};
-    game.platform.set_mouse(mouse);
+    Headless::set_mouse(game.platform, mouse);
     Random rng = game.rng;
     game.draw();
     const std::vector<std::uint32_t> drawn = pixels();
@@ -261,7 +262,7 @@ TEST_F(Composition, VictoryStepsAndDrawsTheConfettiThenTextsThenButtons) {
 
 TEST_F(Composition, MenuIsItsPictureTextsAndButtonsOnly) {
     const Point mouse{double(game.menu_buttons[0].rect.x + 4), double(game.menu_buttons[0].rect.y + 4)};
-    game.platform.set_mouse(mouse);
+    Headless::set_mouse(game.platform, mouse);
     game.draw();
     const std::vector<std::uint32_t> drawn = pixels();
 

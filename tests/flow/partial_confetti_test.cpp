@@ -10,6 +10,7 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 
 using namespace flow;
 using namespace render;
@@ -62,8 +63,8 @@ TEST_P(PartialConfetti, PiecesRepaintedAloneMatchTheWholeVictoryScreen) {
         }
         const Button& b = partial.victory_buttons[static_cast<std::size_t>(frame / 20 % 2)];
         const Point mouse = frame % 40 < 20 ? Point{1, 1} : Point{b.rect.x + 3.0, b.rect.y + 3.0};
-        partial.platform.set_mouse(mouse);
-        whole.platform.set_mouse(mouse);
+        Headless::set_mouse(partial.platform, mouse);
+        Headless::set_mouse(whole.platform, mouse);
         const PixelRect box = confetti_bounds(partial.confetti_parts, {0, 0, partial.WIDTH, partial.HEIGHT});
         partial.draw();
         whole.draw();

@@ -12,6 +12,7 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 
 using namespace flow;
 using namespace render;
@@ -43,7 +44,7 @@ struct Pair {
         each([&](Game& g) { g.handle_event(Event::mouse_down(1, static_cast<int>(p.x), static_cast<int>(p.y))); });
     }
     void mouse(Point p) {
-        each([&](Game& g) { g.platform.set_mouse(p); });
+        each([&](Game& g) { Headless::set_mouse(g.platform, p); });
     }
     // Takes small cheesecakes off the board, from its far end, until n of
     // both kinds are left, as eating them would.
@@ -59,7 +60,7 @@ struct Pair {
     void steer(int turn) {
         const Key keys[] = {Key::Left, Key::Up, Key::Right, Key::Down};
         each([&](Game& g) {
-            for (int i = 0; i < 4; ++i) g.platform.set_held(keys[i], i == turn);
+            for (int i = 0; i < 4; ++i) Headless::set_held(g.platform, keys[i], i == turn);
         });
     }
     // One pass of the loop without the clock; false after the first frame

@@ -10,6 +10,7 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 
 using namespace flow;
 using namespace render;
@@ -63,13 +64,13 @@ struct Lockstep {
     void steer(int turn) {
         const Key keys[] = {Key::Left, Key::Up, Key::Right, Key::Down};
         each([&](Game& g) {
-            for (int i = 0; i < 4; ++i) g.platform.set_held(keys[i], i == turn);
+            for (int i = 0; i < 4; ++i) Headless::set_held(g.platform, keys[i], i == turn);
         });
     }
     // The resize as a window gives it: a new screen and its event, taken
     // with the other events of the pass; then both draw from one seed.
     void resize(Size to) {
-        refit.platform.resize_headless(to);
+        Headless::resize(refit.platform, to);
         refit.handle_events();
         each([](Game& g) { g.rng = Random(20261221); });
         // A burst in flight began over the other layout; from here both show one.
@@ -80,7 +81,7 @@ struct Lockstep {
         for (int i = 0; i < count; ++i) {
             steer(i / 29 % 4);
             each([&](Game& g) {
-                g.platform.set_mouse({g.WIDTH / 2.0, g.HEIGHT / 2.0 + (i % 40) * 3});
+                Headless::set_mouse(g.platform, {g.WIDTH / 2.0, g.HEIGHT / 2.0 + (i % 40) * 3});
                 if (g.state == ScreenState::Play) g.poll_held_keys();
                 // Until the resize the two draw at two sizes, which take
                 // different counts from rng; the rules must see one stream.
@@ -182,7 +183,7 @@ TEST(RefitSameSize, DrawsEverythingAgainIntoTheNewPixels) {
     game.draw();
     ASSERT_FALSE(game.damage.whole());
     const int tile = game.layout.tile_size;
-    game.platform.resize_headless({1280, 720});
+    Headless::resize(game.platform, {1280, 720});
     game.handle_events();
     EXPECT_EQ(game.layout.tile_size, tile);
     game.draw();
@@ -199,7 +200,7 @@ TEST(WindowExposed, PresentsTheNextFrameWhole) {
     game.draw();
     game.draw();
     ASSERT_FALSE(game.damage.whole());
-    game.platform.push_event(Event::exposed());
+    Headless::push_event(game.platform, Event::exposed());
     game.handle_events();
     game.draw();
     EXPECT_EQ(game.damage.reason(), Damage::Reason::Window);
@@ -215,7 +216,7 @@ TEST(RefitConfetti, KeepsItsPlaceOverTheMaze) {
     ASSERT_EQ(game.state, ScreenState::Victory);
     const Layout before = game.layout;
     const std::vector<ConfettiParticle> parts = game.confetti_parts;
-    game.platform.resize_headless({800, 600});
+    Headless::resize(game.platform, {800, 600});
     game.handle_events();
     const Layout& after = game.layout;
     ASSERT_EQ(game.confetti_parts.size(), parts.size());

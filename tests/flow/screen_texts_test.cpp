@@ -7,6 +7,7 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 #include "render/layout.h"
 #include "render/screens.h"
 #include "vocab/palette.h"
@@ -87,7 +88,7 @@ TEST_P(ScreenTexts, LabelsLieApartAndInsideTheScreenWhereTheyAreDrawn) {
     const Size size = GetParam();
     Game game{size};
     game.start_game();
-    game.platform.set_mouse({-10, -10});
+    Headless::set_mouse(game.platform, {-10, -10});
     for (const ScreenSet& s : SCREENS) {
         SCOPED_TRACE(name(s.state));
         game.state = s.state;
@@ -123,7 +124,7 @@ TEST_P(ScreenTexts, AClickOnADrawnButtonRunsIt) {
         const Button& b = (game.*c.screen.buttons)[c.index];
         SCOPED_TRACE(std::string(name(c.screen.state)) + " " + b.text);
         game.state = c.screen.state;
-        game.platform.set_mouse({-10, -10});
+        Headless::set_mouse(game.platform, {-10, -10});
         game.draw();
         // The middle of the label's ink as drawn.
         int x0 = game.WIDTH, x1 = -1, y0 = game.HEIGHT, y1 = -1;

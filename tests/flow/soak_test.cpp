@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "flow/game_fixture.h"
+#include "platform/headless.h"
 #include "world/world_constants.h"
 
 using namespace flow;
@@ -256,16 +257,17 @@ TEST(Soak, RandomInputKeepsEveryPromise) {
         // The loop's order, less the clock's wait and the present.
         const int count = input.chance(0.95) ? 0 : input.between(1, 3);
         for (int i = 0; i < count; ++i) {
-            game.platform.push_event(input.chance(0.6) ? input.key() : input.click(game));
+            Headless::push_event(game.platform, input.chance(0.6) ? input.key() : input.click(game));
             ++events;
         }
         if (input.chance(0.0002)) {
-            for (char c : std::string("we_adore_moth")) game.platform.push_event(Event::key_down(Key::Other, {c}));
+            for (char c : std::string("we_adore_moth"))
+                Headless::push_event(game.platform, Event::key_down(Key::Other, {c}));
         }
         for (Key k : STEERING) {
-            if (input.chance(0.03)) game.platform.set_held(k, input.chance(0.5));
+            if (input.chance(0.03)) Headless::set_held(game.platform, k, input.chance(0.5));
         }
-        if (input.chance(0.1)) game.platform.set_mouse({input.real(-50, 700), input.real(-50, 530)});
+        if (input.chance(0.1)) Headless::set_mouse(game.platform, {input.real(-50, 700), input.real(-50, 530)});
 
         // The events one at a time, as handle_events takes them, so that
         // each is checked on its own.

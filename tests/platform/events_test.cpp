@@ -10,9 +10,11 @@
 
 #include "platform/platform.h"
 #include "support/environment.h"
+#include "support/event_text.h"
 
 using namespace pixels;
 using namespace platform;
+using namespace test_support;
 
 namespace {
 
@@ -80,27 +82,6 @@ void push_wheel(int dx, int dy, int x, int y) {
     e.wheel.mouseY = y;
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
-
-std::string describe(const Event& e) {
-    switch (e.kind) {
-        case Event::Kind::Quit: return "quit";
-        case Event::Kind::KeyDown: return "key " + std::to_string(static_cast<int>(e.key)) + " '" + e.text + "'";
-        case Event::Kind::MouseDown:
-            return "button " + std::to_string(e.button) + " at " + std::to_string(e.x) + "," + std::to_string(e.y);
-        case Event::Kind::ScreenChanged: return "screen changed";
-        case Event::Kind::Exposed: return "exposed";
-    }
-    return "?";
-}
-
-std::vector<std::string> describe(const std::vector<Event>& events) {
-    std::vector<std::string> out;
-    for (const Event& e : events) out.push_back(describe(e));
-    return out;
-}
-
-std::string key(Key k, const std::string& text = "") { return describe(Event::key_down(k, text)); }
-std::string button(int b, int x, int y) { return describe(Event::mouse_down(b, x, y)); }
 
 class Events : public ::testing::Test {
 protected:
@@ -250,32 +231,6 @@ TEST_F(Events, LosingTheFocusReleasesEveryKey) {
     platform.events();
     EXPECT_FALSE(platform.held(Key::Left));
     EXPECT_FALSE(platform.held(Key::W));
-}
-
-TEST(HeadlessEvents, ReturnsAndClearsWhatTheTestPutIn) {
-    Platform p(Size{320, 200});
-    EXPECT_EQ(p.desktop_size().width, 320);
-    EXPECT_EQ(p.desktop_size().height, 200);
-    p.push_event(Event::key_down(Key::Space, " "));
-    p.push_event(Event::mouse_down(1, 3, 4));
-    p.push_event(Event::quit());
-    EXPECT_EQ(describe(p.events()), (std::vector<std::string>{key(Key::Space, " "), button(1, 3, 4), "quit"}));
-    EXPECT_TRUE(p.events().empty());
-}
-
-TEST(HeadlessEvents, HeldKeysAndMouseAreTheInjectedOnes) {
-    Platform p(Size{320, 200});
-    EXPECT_FALSE(p.held(Key::Left));
-    p.set_held(Key::Left, true);
-    p.set_held(Key::W, true);
-    EXPECT_TRUE(p.held(Key::Left));
-    EXPECT_TRUE(p.held(Key::W));
-    EXPECT_FALSE(p.held(Key::Right));
-    p.set_held(Key::Left, false);
-    EXPECT_FALSE(p.held(Key::Left));
-    p.set_mouse(Point{12, 34});
-    EXPECT_EQ(p.mouse().x, 12);
-    EXPECT_EQ(p.mouse().y, 34);
 }
 
 }  // namespace

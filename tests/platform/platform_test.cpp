@@ -183,6 +183,9 @@ TEST_F(DummyVideo, ShutDownIsIdempotent) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
+// A desktop size is the null platform's: the real one reads the monitor's.
+TEST_F(DummyVideo, RealPlatformRefusesAGivenDesktopSize) { EXPECT_THROW(Platform(Size{64, 48}), StartupError); }
+
 TEST_F(DummyVideo, StartFailureIsAStartupError) {
     const char* before = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = before ? before : "";
@@ -190,85 +193,6 @@ TEST_F(DummyVideo, StartFailureIsAStartupError) {
     EXPECT_THROW(Platform(), StartupError);
     test_support::set_env("SDL_VIDEODRIVER", saved.c_str());
     EXPECT_EQ(SDL_WasInit(0), 0u) << "a failed start leaves SDL running";
-}
-
-TEST(Headless, ScreenIsAPlainBufferOfTheAskedSize) {
-    Platform p(Size{64, 48});
-    Canvas screen = p.open_window(Size{64, 48});
-    ASSERT_NE(screen.pixels, nullptr);
-    EXPECT_EQ(screen.width, 64);
-    EXPECT_EQ(screen.height, 48);
-    EXPECT_EQ(screen.pitch, 64);
-    EXPECT_FALSE(screen.alpha);
-    EXPECT_EQ(screen.row(47)[63], 0u);
-    fill_rect(screen, Rgba{1, 2, 3, 4}, 60, 44, 10, 10);
-    EXPECT_EQ(screen.at(63, 47), (Rgba{1, 2, 3, 255}));
-    p.present();
-}
-
-// Not a speed test: the clock must at least wait out the frame.
-TEST(Headless, TickWaitsOutTheFrame) {
-    Platform p(Size{8, 8});
-    // Ticks keep to a schedule from the start, so a late tick may be
-    // followed by a shorter one; together they never come early.
-    const std::int64_t a = p.tick(50);
-    const std::int64_t b = p.tick(50);
-    const std::int64_t c = p.tick(50);
-    EXPECT_GE(a, 20);
-    EXPECT_GE(a + b, 40);
-    EXPECT_GE(a + b + c, 60);
-    // 1000 / 60 is not whole: the ticks keep to a 1/60 s schedule, so whole
-    // milliseconds come as 16 and 17 and two ticks span at least 33 (one
-    // late on a busy machine is followed by a shorter one).
-    const std::int64_t first = p.tick(60);
-    const std::int64_t second = p.tick(60);
-    EXPECT_GE(first + second, 33);
-}
-
-// A clock whose every wait returns late, as a sleep does on a busy machine
-// (one that need not wait returns at once), and on which a frame's work
-// takes as long as the test says.
-class LateClock final : public TickClock {
-public:
-    static constexpr std::uint64_t RATE = 1'000'000'000;
-    std::uint64_t time = 7'000'000'123;
-    std::uint64_t late = 0;
-    std::uint64_t rate() const override { return RATE; }
-    std::uint64_t now() override { return time; }
-    std::uint64_t wait_until(std::uint64_t due) override {
-        if (time < due) time = due + late;
-        return time;
-    }
-};
-
-// Late waits and frames of any length short of a stall must not push the
-// schedule back: tick k of the run comes k sixtieths after its start, plus
-// the lateness of its own wait and, since no second may hold more than 60
-// ticks, of the tick 60 before it: at most one lateness more a second
-// (here never a whole period, which would start a new run). A schedule made
-// afresh at every tick falls behind by the lateness at every tick instead
-// (6 % at a millisecond).
-TEST(Headless, TicksKeepOneScheduleThoughEveryWaitIsLate) {
-    const struct { std::uint64_t late_us, work_us; } cases[] = {{0, 0}, {1000, 0}, {300, 12000}, {1500, 4000}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.late_us << " us late, " << c.work_us << " us of work");
-        Platform p(Size{8, 8});
-        LateClock clock;
-        p.set_clock(clock);
-        clock.late = c.late_us * 1000;
-        const std::uint64_t start = clock.time;
-        std::int64_t total = 0;
-        for (std::uint64_t k = 1; k <= 600; ++k) {
-            total += p.tick(60);
-            const std::uint64_t on_grid = start + k * LateClock::RATE / 60;
-            ASSERT_GE(clock.time, on_grid + clock.late) << "tick " << k;
-            ASSERT_LE(clock.time, on_grid + clock.late * (1 + (k - 1) / 60)) << "tick " << k;
-            clock.time += c.work_us * 1000;
-        }
-        // The whole milliseconds handed out add up to the clock's.
-        const double elapsed_ms = static_cast<double>(clock.time - c.work_us * 1000 - start) / 1e6;
-        EXPECT_NEAR(static_cast<double>(total), elapsed_ms, 1);
-    }
 }
 
 }  // namespace

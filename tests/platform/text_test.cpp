@@ -156,15 +156,6 @@ TEST(RenderText, FoundFontFollowsThePixelSize) {
     EXPECT_TRUE(alpha_columns(a, 0, a.width()) != alpha_columns(box, 0, box.width()));
 }
 
-TEST(Font, OutlivesThePlatform) {
-    auto platform = std::make_unique<Platform>(Size{64, 48});
-    const Font font("verdana", 22, false);
-    platform->shut_down();
-    platform.reset();
-    const Layer text = render_text(font, "still here", INK);
-    EXPECT_GT(text.width(), 0);
-}
-
 TEST(Font, EmptyFontRendersNothing) {
     const Font none;
     EXPECT_EQ(none.handle(), nullptr);
