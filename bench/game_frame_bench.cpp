@@ -88,14 +88,14 @@ void BM_Steady(benchmark::State& st, ScreenState state, Confetti confetti = Conf
         }
         if (confetti == Confetti::Falling && ++frames % 90 == 0) g.spawn_confetti();
         g.draw();
-        for (const PixelRect& r : g.dirty.rects()) {
+        for (const PixelRect& r : g.damage.rects()) {
             for (int y = r.y; y < r.y + r.h; ++y) {
                 std::memcpy(&window[static_cast<std::size_t>(y) * g.screen.width + r.x], g.screen.row(y) + r.x,
                             static_cast<std::size_t>(r.w) * sizeof(std::uint32_t));
             }
         }
-        pixels += g.dirty.area();
-        regions += static_cast<long long>(g.dirty.rects().size());
+        pixels += g.damage.area();
+        regions += static_cast<long long>(g.damage.rects().size());
         benchmark::ClobberMemory();
     }
     st.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);

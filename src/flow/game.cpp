@@ -28,11 +28,8 @@ using platform::start_music;
 using platform::StartupError;
 using render::Layout;
 using render::scaled_to_height;
-using world::COLS;
 using world::fill_pellets;
 using world::make_maze;
-using world::ROWS;
-using world::START_TILE;
 
 const char* name(ScreenState state) {
     switch (state) {
@@ -49,17 +46,16 @@ Game::Game() : Game(std::nullopt) {}
 
 Game::Game(Size headless_desktop) : Game(std::optional<Size>(headless_desktop)) {}
 
-Game::Game(std::optional<Size> headless) : platform(headless), player(START_TILE.x, START_TILE.y) {
+Game::Game(std::optional<Size> headless) : platform(headless) {
     platform.set_caption(TITLE);
     screen = platform.open_window(platform.desktop_size());
-    cols = COLS;
-    rows = ROWS;
     grid = make_maze(cols, rows);
     fill_pellets(grid, pellets, power_pellets);
+    sprinkles = MazeSprinkles(grid);
     ghosts = make_ghosts();
     menu_picture = Image::load("bg.jpg");
     fit_to_screen();
-    // state, confetti_parts, mode_timer and ghost_mode start as declared.
+    // The rules' state and confetti_parts start as declared.
     load_sounds();
     // Tests draw any screen at once; the game shows its menu first.
     if (headless) prepare_later();
@@ -163,15 +159,15 @@ void Game::run() {
 void Game::frame() {
     const std::int64_t ms = platform.tick(FPS);
     const double dt = static_cast<double>(ms) / 1000.0;
-    if (ms >= STALL_MS) redraw_everything();
+    if (ms >= STALL_MS) redraw_everything(Damage::Reason::Stall);
     handle_events();
     if (state == ScreenState::Play) poll_held_keys();
     update(dt);
     draw();
-    if (dirty.whole()) {
+    if (damage.whole()) {
         platform.present();
     } else {
-        platform.present(dirty.rects());
+        platform.present(damage.rects());
     }
     // What the menu does not show waits until its first frame is out.
     prepare_later();

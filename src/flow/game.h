@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/button.h"
+#include "flow/rules.h"
 #include "ghosts/ghost.h"
 #include "pixels/canvas.h"
 #include "platform/audio.h"
@@ -15,7 +16,7 @@
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "render/confetti.h"
-#include "render/dirty_regions.h"
+#include "render/damage.h"
 #include "render/layout.h"
 #include "render/maze_view.h"
 #include "render/sprites.h"
@@ -29,7 +30,7 @@
 namespace flow {
 
 using pixels::Point;
-using render::DirtyRegions;
+using render::Damage;
 using render::MazeSprinkles;
 using render::TextLabel;
 using render::TilePictures;
@@ -55,11 +56,6 @@ using world::Grid;
 using world::Player;
 using world::Random;
 using world::TileSet;
-
-enum class ScreenState { Menu, Play, Pause, GameOver, Victory };
-
-// "MENU", "PLAY", "PAUSE", "GAMEOVER" or "VICTORY".
-const char* name(ScreenState state);
 
 // The running game: owns the window, the board, the heroine, the ghosts,
 // the sounds, the buttons and the confetti for the life of the process.
@@ -90,8 +86,8 @@ public:
     // was, but on victory the confetti takes a step, and the sprinkles of the
     // cheesecakes draw from rng, the source the frightened ghosts also use.
     // Paints only the regions that can differ from the last drawn frame
-    // (listed in dirty) unless partial_redraw is off, the screen changed or
-    // redraw_everything was asked for; the picture is the same either way.
+    // (listed in damage) unless damage says the whole screen; the picture
+    // is the same either way.
     void draw();
     // Everything that depends on the screen's size, from screen: fonts,
     // the maze's layout and tile pictures, the menu picture, buttons and
@@ -101,9 +97,9 @@ public:
     // After a screen change: draws into the platform's new screen from now
     // on, fitted to it again where its size changed.
     void take_screen();
-    // The next draw paints the whole screen: for a stall, a resize, or
-    // anything else that leaves the shown picture in doubt.
-    void redraw_everything() { drawn.valid = false; }
+    // The next draw paints and presents the whole screen: for a stall, a
+    // window change, or anything else that leaves the shown picture in doubt.
+    void redraw_everything(Damage::Reason why = Damage::Reason::Window) { damage.mark_whole(why); }
     // The background, the tiles and every cheesecake still on the board.
     void draw_maze();
     // "Score: N  Lives: N  Pellets left: N" above the maze.
@@ -138,27 +134,34 @@ public:
     std::pair<int, int> tile_to_pix(double tx, double ty) const { return layout.tile_to_pix(tx, ty); }
 
     Platform platform;
+    // The rules' state; the names below are its fields under their old
+    // names, until every caller reaches it through rules.
+    Rules rules;
+    int& cols = rules.cols;
+    int& rows = rules.rows;
+    Grid& grid = rules.grid;
+    TileSet& pellets = rules.pellets;
+    TileSet& power_pellets = rules.power_pellets;
+    Player& player = rules.player;
+    std::vector<Ghost>& ghosts = rules.ghosts;
+    ScreenState& state = rules.state;
+    double& mode_timer = rules.mode_timer;
+    GhostMode& ghost_mode = rules.ghost_mode;
+    std::u32string& cheat_buffer = rules.cheat_buffer;
+    std::optional<TileSet>& initial_pellets = rules.initial_pellets;
+    std::optional<TileSet>& initial_power_pellets = rules.initial_power_pellets;
+    Random& rng = rules.rng;
     int WIDTH = 0;
     int HEIGHT = 0;
     Canvas screen;
     Font font;
     Font big;
     Font huge;
-    int cols;
-    int rows;
     Layout layout;
-    Grid grid;
-    TileSet pellets;
-    TileSet power_pellets;
-    Player player;
-    std::vector<Ghost> ghosts;
     // The menu picture as loaded, and stretched to the screen.
     Image menu_picture;
     Image menu_bg;
-    ScreenState state = ScreenState::Menu;
     std::vector<ConfettiParticle> confetti_parts;
-    double mode_timer = 0;
-    GhostMode ghost_mode = GhostMode::Scatter;
     std::optional<Sound> s_eat, s_power, s_ghost, s_hit, s_win, s_click;
     std::vector<Button> menu_buttons, pause_buttons, gameover_buttons, victory_buttons;
     // The lines of text each screen shows, in drawing order; placed at setup,
@@ -166,10 +169,6 @@ public:
     std::vector<TextLine> menu_texts, pause_texts, gameover_texts, victory_texts;
     // Smaller fonts for the lines that would run wider than the screen.
     std::deque<Font> fitted_fonts;
-    // Code points, so the cut to the last 20 never splits a character.
-    std::u32string cheat_buffer;
-    std::optional<TileSet> initial_pellets, initial_power_pellets;
-    Random rng;
     // Scratch for drawing the heroine, kept from frame to frame.
     SpriteLayers sprite_layers;
     // The status line, rendered again only when it changes, composed from
@@ -183,11 +182,11 @@ public:
     bool prepared_later = false;
     // Off, every frame is drawn whole: the reference the partial frames match.
     bool partial_redraw = true;
-    // The regions the last draw painted, for present to hand to the window.
-    DirtyRegions dirty;
+    // What the last draw painted, for present to hand to the window, and
+    // whether the next one paints everything.
+    Damage damage;
     // What the last drawn frame showed where it can change from frame to frame.
     struct DrawnFrame {
-        bool valid = false;
         ScreenState state = ScreenState::Menu;
         std::array<PixelRect, 8> ghosts{};
         PixelRect heroine{};
@@ -219,15 +218,15 @@ private:
     // Which layers compose draws: all, the play view with its dimming, or
     // what lies above the dimming.
     enum class Layers { All, Below, Above };
-    // The layers of the current screen inside target's clip; the maze from
+    // The layers of the current screen inside canvas's clip; the maze from
     // this frame's rolled sprinkles, or drawing from rng as a whole frame does.
     void compose(Canvas& canvas, Point mouse, bool rolled, Layers layers = Layers::All);
-    // The maze, ghosts, heroine and status line inside target's clip.
+    // The maze, ghosts, heroine and status line inside canvas's clip.
     void compose_view(Canvas& canvas, bool rolled);
     // A whole pause or game-over frame with the dimming folded into the drawing.
     void draw_dimmed_whole(Point mouse);
     // Rolls the sprinkles and lists what can differ from the last frame.
-    void collect_dirty(Point mouse);
+    void collect_damage(Point mouse);
     void remember(Point mouse);
     const Layer& hud_image();
 };

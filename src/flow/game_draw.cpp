@@ -28,8 +28,8 @@ using platform::Font;
 using render::confetti_bounds;
 using render::confetti_squares;
 using render::ConfettiSquares;
+using render::Damage;
 using render::dim;
-using render::DirtyRegions;
 using render::draw_confetti;
 using render::draw_ghost;
 using render::draw_maze_part;
@@ -44,8 +44,6 @@ using render::player_bounds;
 using render::scaled_to_height;
 using render::TextLine;
 using render::update_confetti;
-using world::COLS;
-using world::ROWS;
 
 namespace {
 constexpr const char* CREDIT = "Made with love, cheesecake and far too many ghosts";
@@ -93,25 +91,27 @@ void Game::draw() {
     const Point mouse = platform.mouse();
     // The confetti moves once per drawn frame; nothing drawn before it reads it.
     if (state == ScreenState::Victory) update_confetti(1.0 / FPS);
-    dirty.reset(screen.width, screen.height);
+    if (!partial_redraw) damage.mark_whole(Damage::Reason::Reference);
+    damage.begin(screen.width, screen.height);
+    if (drawn.state != state) damage.mark_whole(Damage::Reason::ScreenState);
+    if (ghosts.size() > drawn.ghosts.size()) damage.mark_whole(Damage::Reason::Overflow);
     if (state == ScreenState::Victory) {
-        confetti_index.build(confetti_parts, screen.width, screen.height, dirty.cell_height());
+        confetti_index.build(confetti_parts, screen.width, screen.height, damage.cell_height());
     }
-    const bool whole = !partial_redraw || !drawn.valid || drawn.state != state || ghosts.size() > drawn.ghosts.size();
-    if (whole) {
-        dirty.add_all();
+    if (damage.whole()) {
         if (partial_redraw && (state == ScreenState::Pause || state == ScreenState::GameOver)) {
             draw_dimmed_whole(mouse);
         } else {
             compose(screen, mouse, false);
         }
     } else {
-        collect_dirty(mouse);
-        for (const PixelRect& r : dirty.rects()) {
+        collect_damage(mouse);
+        for (const PixelRect& r : damage.rects()) {
             Canvas part = screen.clipped_to(r);
             compose(part, mouse, true);
         }
     }
+    damage.end();
     remember(mouse);
 }
 
@@ -179,43 +179,39 @@ void Game::compose_view(Canvas& canvas, bool rolled) {
     } else {
         render::draw_maze(canvas, grid, pellets, power_pellets, layout, rng, tile_pictures);
     }
-    // A part skips what cannot reach it; the whole frame draws everything.
-    const PixelRect clip{canvas.left(), canvas.top(), canvas.right() - canvas.left(), canvas.bottom() - canvas.top()};
-    auto reaches = [&](const PixelRect& r) { return !rolled || DirtyRegions::overlap(r, clip); };
-    for (const Ghost& g : ghosts) {
-        if (reaches(ghost_bounds(g, layout))) draw_ghost(canvas, g, layout);
-    }
-    if (reaches(player_bounds(player, layout))) draw_player(canvas, player, layout, sprite_layers);
+    // A part skips the sprites whose footprints miss it.
+    for (const Ghost& g : ghosts) draw_ghost(canvas, g, layout);
+    draw_player(canvas, player, layout, sprite_layers);
     render::draw_hud(canvas, labels.hud, font, player.score, player.lives, pellets.size() + power_pellets.size(),
                      layout);
 }
 
-void Game::collect_dirty(Point mouse) {
+void Game::collect_damage(Point mouse) {
     if (state != ScreenState::Menu) {
         // The one draw from rng this frame, in the order the whole maze takes it.
         sprinkles.roll(pellets, power_pellets, layout, rng);
         const int ts = layout.tile_size;
         // Eaten since the last frame, or put back by a reset.
-        for (int y = 0; y < ROWS && !(pellets == drawn.pellets && power_pellets == drawn.power_pellets); ++y) {
-            for (int x = 0; x < COLS; ++x) {
+        for (int y = 0; y < grid.height() && !(pellets == drawn.pellets && power_pellets == drawn.power_pellets); ++y) {
+            for (int x = 0; x < grid.width(); ++x) {
                 const Tile t{x, y};
                 if (pellets.contains(t) != drawn.pellets.contains(t) ||
                     power_pellets.contains(t) != drawn.power_pellets.contains(t)) {
-                    dirty.add({layout.offset_x + x * ts, layout.offset_y + y * ts, ts, ts});
+                    damage.mark({layout.offset_x + x * ts, layout.offset_y + y * ts, ts, ts});
                 }
             }
         }
         for (std::size_t i = 0; i < ghosts.size(); ++i) {
-            dirty.add(drawn.ghosts[i]);
-            dirty.add(ghost_bounds(ghosts[i], layout));
+            damage.mark(drawn.ghosts[i]);
+            damage.mark(ghost_bounds(ghosts[i], layout));
         }
         // Her look changes even where she stands still.
-        dirty.add(drawn.heroine);
-        dirty.add(player_bounds(player, layout));
+        damage.mark(drawn.heroine);
+        damage.mark(player_bounds(player, layout));
         const Layer& hud = hud_image();
         if (labels.hud.renders() != drawn.hud_renders) {
-            dirty.add(drawn.hud);
-            dirty.add(hud_area(hud, layout));
+            damage.mark(drawn.hud);
+            damage.mark(hud_area(hud, layout));
         }
         if (state == ScreenState::Victory) {
             // Each piece's old and new square: a few pixels each, where the
@@ -223,32 +219,31 @@ void Game::collect_dirty(Point mouse) {
             ConfettiSquares now;
             confetti_squares(confetti_parts, {0, 0, screen.width, screen.height}, now);
             if (now.overflow || drawn.confetti.overflow) {
-                dirty.add(drawn.confetti_box);
-                dirty.add(confetti_bounds(confetti_parts, {0, 0, screen.width, screen.height}));
+                damage.mark(drawn.confetti_box);
+                damage.mark(confetti_bounds(confetti_parts, {0, 0, screen.width, screen.height}));
             } else {
-                dirty.scatter(drawn.confetti.view());
-                dirty.scatter(now.view());
+                damage.scatter(drawn.confetti.view());
+                damage.scatter(now.view());
             }
         }
     }
     if (const std::vector<Button>* set = buttons_of(state)) {
         for (std::size_t i = 0; i < set->size(); ++i) {
             const Button& b = (*set)[i];
-            if (i >= drawn.hover.size() || b.rect.contains(mouse) != drawn.hover[i]) dirty.add(b.rect);
+            if (i >= drawn.hover.size() || b.rect.contains(mouse) != drawn.hover[i]) damage.mark(b.rect);
         }
     }
-    dirty.merge();
-    dirty.add_scattered();
+    damage.merge();
+    damage.mark_scattered();
     // The sprinkles change in every frame; their areas never overlap.
     if (state != ScreenState::Menu) {
         for (const MazeSprinkles::Sprinkled& s : sprinkles.sprinkled()) {
-            dirty.add_apart(MazeSprinkles::area(s.tile, layout, s.mega));
+            damage.mark_apart(MazeSprinkles::area(s.tile, layout, s.mega));
         }
     }
 }
 
 void Game::remember(Point mouse) {
-    drawn.valid = true;
     drawn.state = state;
     for (std::size_t i = 0; i < ghosts.size() && i < drawn.ghosts.size(); ++i) {
         drawn.ghosts[i] = ghost_bounds(ghosts[i], layout);

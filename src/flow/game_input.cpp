@@ -77,6 +77,10 @@ void Game::handle_event(const Event& event) {
         take_screen();
         return;
     }
+    if (event.kind == Event::Kind::Exposed) {
+        redraw_everything(Damage::Reason::Window);
+        return;
+    }
     if (event.kind == Event::Kind::KeyDown && event.key == Key::Escape) quit_game();
 
     if (event.kind == Event::Kind::KeyDown) {

@@ -16,8 +16,10 @@ constexpr std::size_t KEY_COUNT = static_cast<std::size_t>(Key::S) + 1;
 // 7 (right); the extra buttons X1 and X2 are 8 and 9. A screen change says
 // the window's picture was replaced (its size or its pixels): what was drawn
 // is gone, and Platform::screen gives the canvas to draw into from then on.
+// An expose says what the window shows may be gone while the canvas still
+// holds it: the next present is to show all of it.
 struct Event {
-    enum class Kind { Quit, KeyDown, MouseDown, ScreenChanged };
+    enum class Kind { Quit, KeyDown, MouseDown, ScreenChanged, Exposed };
     Kind kind = Kind::Quit;
     Key key = Key::Other;
     std::string text;
@@ -33,6 +35,8 @@ struct Event {
     static Event mouse_down(int button, int x, int y) { return {Kind::MouseDown, Key::Other, {}, button, x, y}; }
     // The screen image was replaced; the old canvas must not be drawn into.
     static Event screen_changed() { return {Kind::ScreenChanged, Key::Other, {}, 0, 0, 0}; }
+    // What the window shows is in doubt: exposed, shown, restored or resized.
+    static Event exposed() { return {Kind::Exposed, Key::Other, {}, 0, 0, 0}; }
 };
 
 }  // namespace platform

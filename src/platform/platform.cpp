@@ -110,7 +110,6 @@ struct Platform::Backend {
     SdlPtr<SDL_Renderer> renderer;  // only where the window's own framebuffer is missing or unusable
     SdlPtr<SDL_Texture> texture;
     SdlPtr<SDL_Surface> shadow;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
-    bool present_whole = false;  // the window was exposed or resized: the next present shows everything
     bool lost = false;           // the last present failed: the window's pixels are to be taken again
     bool drop_text = false;      // the text that follows a repeated key down is dropped too
 };
@@ -360,15 +359,11 @@ void Platform::present() {
 void Platform::present(std::span<const PixelRect> rects) {
     Backend& b = *backend_;
     if (!b.window) return;  // not yet open
-    // Kept between frames so presenting allocates nothing; one window at a time.
-    constexpr std::size_t MAX_RECTS = 2048;
-    static std::array<SDL_Rect, MAX_RECTS> parts{};
-    if (b.present_whole || rects.size() > MAX_RECTS) {
-        b.present_whole = false;
-        present();
-        return;
-    }
     if (rects.empty()) return;
+    // Kept between frames, so presenting allocates only when a list is
+    // longer than any before it; one window at a time.
+    static std::vector<SDL_Rect> parts;
+    if (parts.size() < rects.size()) parts.resize(rects.size());
     // Inside the canvas: the X server refuses a part beyond the window.
     std::size_t count = 0;
     const SDL_Rect bounds{0, 0, screen_.width, screen_.height};
@@ -455,11 +450,11 @@ std::vector<Event> Platform::events() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.fill(false);
                 // What the desktop showed of the window may be gone, and after a
                 // resize or a restore SDL's framebuffer is void until taken
-                // again: the target follows the window, and the next present
-                // hands all of it.
+                // again: the target follows the window, and the game is told
+                // to present all of it.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                     e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    b.present_whole = true;
+                    out.push_back(Event::exposed());
                     if (b.follow_window()) {
                         flush();
                         out.push_back(Event::screen_changed());
@@ -472,9 +467,9 @@ std::vector<Event> Platform::events() {
                     b.texture.reset(SDL_CreateTexture(b.renderer.get(), SDL_PIXELFORMAT_RGB888,
                                                       SDL_TEXTUREACCESS_STREAMING, b.shadow->w, b.shadow->h));
                 }
-                b.present_whole = true;
+                out.push_back(Event::exposed());
                 break;
-            case SDL_RENDER_TARGETS_RESET: b.present_whole = true; break;
+            case SDL_RENDER_TARGETS_RESET: out.push_back(Event::exposed()); break;
             case SDL_MOUSEBUTTONDOWN: {
                 flush();
                 b.drop_text = false;
@@ -513,7 +508,7 @@ std::vector<Event> Platform::events() {
         b.lost = w != screen_.width || h != screen_.height;
     }
     if (b.lost) {
-        b.present_whole = true;
+        out.push_back(Event::exposed());
         if (b.follow_window()) out.push_back(Event::screen_changed());
     }
     return out;

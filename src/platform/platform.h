@@ -83,7 +83,8 @@ public:
     // Shows what was drawn into the canvas since the last present. Does
     // nothing on the null platform or before the window is open.
     void present();
-    // Shows only these parts of the canvas, the rest as last presented.
+    // Shows only these parts of the canvas, the rest as last presented;
+    // which parts, and when all of it, the game's damage list decides.
     void present(std::span<const pixels::PixelRect> rects);
 
     // Takes every pending event, oldest first. A key down and the text it

@@ -52,16 +52,19 @@ void update_confetti(std::vector<ConfettiParticle>& parts, double dt) {
     std::erase_if(parts, [](const ConfettiParticle& p) { return p.life <= 0; });
 }
 
+PixelRect confetti_square(const ConfettiParticle& p) {
+    // Truncate toward zero, so a piece at x = -0.7 still starts in column 0;
+    // whole numbers pass through the canvas's rounding unchanged.
+    return {to_coord(p.x), to_coord(p.y), PIECE_W, PIECE_H};
+}
+
 void draw_confetti(Canvas& canvas, const std::vector<ConfettiParticle>& parts) {
     const int left = canvas.left(), top = canvas.top(), right = canvas.right(), bottom = canvas.bottom();
     for (const ConfettiParticle& p : parts) {
-        // Truncate toward zero, so a piece at x = -0.7 still starts in column 0;
-        // whole numbers pass through the canvas's rounding unchanged.
-        const int x = to_coord(p.x);
-        const int y = to_coord(p.y);
+        const auto [x, y, w, h] = confetti_square(p);
         // A part of the screen repainted on its own meets few of the pieces.
-        if (x >= right || y >= bottom || x + PIECE_W <= left || y + PIECE_H <= top) continue;
-        fill_rect(canvas, p.color, x, y, PIECE_W, PIECE_H);
+        if (x >= right || y >= bottom || x + w <= left || y + h <= top) continue;
+        fill_rect(canvas, p.color, x, y, w, h);
     }
 }
 
@@ -69,10 +72,9 @@ PixelRect confetti_bounds(const std::vector<ConfettiParticle>& parts, PixelRect 
     int x0 = bounds.x + bounds.w, y0 = bounds.y + bounds.h, x1 = bounds.x, y1 = bounds.y;
     for (const ConfettiParticle& p : parts) {
         // As draw_confetti places it; a piece far off lies outside bounds.
-        const int x = to_coord(p.x);
-        const int y = to_coord(p.y);
+        const auto [x, y, w, h] = confetti_square(p);
         const int px0 = std::max(x, bounds.x), py0 = std::max(y, bounds.y);
-        const int px1 = std::min(x + PIECE_W, bounds.x + bounds.w), py1 = std::min(y + PIECE_H, bounds.y + bounds.h);
+        const int px1 = std::min(x + w, bounds.x + bounds.w), py1 = std::min(y + h, bounds.y + bounds.h);
         if (px0 >= px1 || py0 >= py1) continue;
         x0 = std::min(x0, px0);
         y0 = std::min(y0, py0);
@@ -87,10 +89,9 @@ void confetti_squares(const std::vector<ConfettiParticle>& parts, PixelRect boun
     out.count = 0;
     out.overflow = false;
     for (const ConfettiParticle& p : parts) {
-        const int x = to_coord(p.x);
-        const int y = to_coord(p.y);
+        const auto [x, y, w, h] = confetti_square(p);
         const int px0 = std::max(x, bounds.x), py0 = std::max(y, bounds.y);
-        const int px1 = std::min(x + PIECE_W, bounds.x + bounds.w), py1 = std::min(y + PIECE_H, bounds.y + bounds.h);
+        const int px1 = std::min(x + w, bounds.x + bounds.w), py1 = std::min(y + h, bounds.y + bounds.h);
         if (px0 >= px1 || py0 >= py1) continue;
         if (out.count == out.rects.size()) {
             out.overflow = true;
@@ -107,10 +108,9 @@ void ConfettiIndex::build(const std::vector<ConfettiParticle>& parts, int width,
     bands_ = std::min(MAX_BANDS, (std::max(height, 0) + band_h_ - 1) / band_h_);
     counts_.fill(0);
     for (const ConfettiParticle& p : parts) {
-        const int x = to_coord(p.x);
-        const int y = to_coord(p.y);
+        const auto [x, y, w, h] = confetti_square(p);
         const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-        const int x1 = std::min(x + PIECE_W, width), y1 = std::min(y + PIECE_H, height);
+        const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
         if (x0 >= x1 || y0 >= y1) continue;
         if (squares_.count == squares_.rects.size()) {
             squares_.overflow = true;

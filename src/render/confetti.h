@@ -71,6 +71,9 @@ private:
 void spawn_confetti(std::vector<ConfettiParticle>& parts, const Layout& layout, Random& rng);
 // One step: moves are per step, gravity and ageing scale with dt; the dead are dropped.
 void update_confetti(std::vector<ConfettiParticle>& parts, double dt);
+// A piece's footprint: its 6 × 8 square at its truncated position, uncut;
+// drawing, listing and bounding the pieces all place them by it.
+PixelRect confetti_square(const ConfettiParticle& p);
 // Each piece as a 6 × 8 rectangle at its truncated position, in list order.
 void draw_confetti(Canvas& canvas, const std::vector<ConfettiParticle>& parts);
 // The smallest rectangle holding every piece that shows inside bounds, each

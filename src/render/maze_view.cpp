@@ -21,10 +21,8 @@ using pixels::outline_rect;
 using pixels::pixel_of;
 using pixels::PixelRect;
 using platform::Image;
-using world::COLS;
 using world::Grid;
 using world::Random;
-using world::ROWS;
 using world::TileSet;
 
 namespace {
@@ -47,19 +45,24 @@ int radius_of(double size) { return static_cast<int>(std::floor(size / 2)); }
 double size_of(const Layout& layout, bool mega) { return layout.tile_size * (mega ? 0.6 : 0.28); }
 int sprinkle_count(int r, bool mega) { return r > 6 ? (mega ? MEGA_SPRINKLES : SMALL_SPRINKLES) : 0; }
 
-// Three draws per sprinkle, in this order: x, y, color.
+constexpr int SPRINKLE_W = 2, SPRINKLE_H = 4;
+
+// Where the sprinkles of a cheesecake of radius r centered on (cx, cy) land.
+PixelRect sprinkle_area(int cx, int cy, int r) { return {cx - r + 4, cy - r + 2, 2 * r - 6, 2 * r - 2}; }
+
+// Three draws per sprinkle, in this order: x, y, color; each sprinkle
+// inside sprinkle_area.
 void roll_sprinkles(Random& rng, int cx, int cy, int r, int count, Sprinkle* out) {
+    const PixelRect area = sprinkle_area(cx, cy, r);
     for (int i = 0; i < count; ++i) {
         // Separate statements: the order of the three draws is part of the look.
-        const int sx = rng.integer(cx - r + 4, cx + r - 4);
-        const int sy = rng.integer(cy - r + 2, cy + r - 4);
+        const int sx = rng.integer(area.x, area.x + area.w - SPRINKLE_W);
+        const int sy = rng.integer(area.y, area.y + area.h - SPRINKLE_H);
         const Rgb color =
             SPRINKLE_COLORS[static_cast<std::size_t>(rng.index(static_cast<int>(SPRINKLE_COLORS.size())))];
         out[i] = {sx, sy, color};
     }
 }
-
-std::size_t tile_index(Tile t) { return static_cast<std::size_t>(t.y) * COLS + static_cast<std::size_t>(t.x); }
 
 // The tile's top-left pixel.
 std::pair<int, int> origin(Tile t, const Layout& layout) {
@@ -89,7 +92,7 @@ void draw_body(Canvas& canvas, int cx, int cy, int r) {
 
 // The sprinkles and the cherry over a cheesecake's body.
 void draw_topping(Canvas& canvas, int cx, int cy, int r, std::span<const Sprinkle> sprinkles) {
-    for (const Sprinkle& s : sprinkles) fill_rect(canvas, s.color, s.x, s.y, 2, 4);
+    for (const Sprinkle& s : sprinkles) fill_rect(canvas, s.color, s.x, s.y, SPRINKLE_W, SPRINKLE_H);
     fill_circle(canvas, palette::RED, cx, cy - trunc_of(0.5 * r), std::max(2, floor_div(r, 6)));
 }
 
@@ -319,12 +322,18 @@ void draw_cheesecake(Canvas& canvas, int cx, int cy, double size, bool /*mega*/,
     draw_topping(canvas, cx, cy, r, sprinkles);
 }
 
-MazeSprinkles::MazeSprinkles()
-    : small_(static_cast<std::size_t>(COLS) * ROWS * SMALL_SPRINKLES),
-      mega_(static_cast<std::size_t>(COLS) * ROWS * MEGA_SPRINKLES),
-      small_count_(static_cast<std::size_t>(COLS) * ROWS, 0),
-      mega_count_(static_cast<std::size_t>(COLS) * ROWS, 0),
-      order_(static_cast<std::size_t>(COLS) * ROWS * 2) {}
+MazeSprinkles::MazeSprinkles(const Grid& grid)
+    : cols_(grid.width()),
+      rows_(grid.height()),
+      small_(static_cast<std::size_t>(cols_) * rows_ * SMALL_SPRINKLES),
+      mega_(static_cast<std::size_t>(cols_) * rows_ * MEGA_SPRINKLES),
+      small_count_(static_cast<std::size_t>(cols_) * rows_, 0),
+      mega_count_(static_cast<std::size_t>(cols_) * rows_, 0),
+      order_(static_cast<std::size_t>(cols_) * rows_ * 2) {}
+
+std::size_t MazeSprinkles::index(Tile t) const {
+    return static_cast<std::size_t>(t.y) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(t.x);
+}
 
 bool MazeSprinkles::sprinkled(const Layout& layout, bool mega) {
     return sprinkle_count(radius_of(size_of(layout, mega)), mega) > 0;
@@ -334,9 +343,7 @@ PixelRect MazeSprinkles::area(Tile tile, const Layout& layout, bool mega) {
     const int r = radius_of(size_of(layout, mega));
     const int half = floor_div(layout.tile_size, 2);
     const auto [tx, ty] = origin(tile, layout);
-    const int cx = tx + half, cy = ty + half;
-    // x from cx − r + 4 to cx + r − 4, y from cy − r + 2 to cy + r − 4, each 2 × 4.
-    return {cx - r + 4, cy - r + 2, 2 * r - 6, 2 * r - 2};
+    return sprinkle_area(tx + half, ty + half, r);
 }
 
 void MazeSprinkles::roll(const TileSet& pellets, const TileSet& power_pellets, const Layout& layout, Random& rng) {
@@ -346,10 +353,10 @@ void MazeSprinkles::roll(const TileSet& pellets, const TileSet& power_pellets, c
     std::fill(mega_count_.begin(), mega_count_.end(), 0);
     order_count_ = 0;
     if (!small_ones && !mega_ones) return;
-    for (int y = 0; y < ROWS; ++y) {
-        for (int x = 0; x < COLS; ++x) {
+    for (int y = 0; y < rows_; ++y) {
+        for (int x = 0; x < cols_; ++x) {
             const Tile tile{x, y};
-            const std::size_t i = tile_index(tile);
+            const std::size_t i = index(tile);
             const auto [tx, ty] = origin(tile, layout);
             if (small_ones && pellets.contains(tile)) {
                 order_[order_count_++] = {tile, false};
@@ -368,8 +375,8 @@ void MazeSprinkles::roll(const TileSet& pellets, const TileSet& power_pellets, c
 }
 
 std::span<const Sprinkle> MazeSprinkles::of(Tile tile, bool mega) const {
-    if (tile.x < 0 || tile.x >= COLS || tile.y < 0 || tile.y >= ROWS) return {};
-    const std::size_t i = tile_index(tile);
+    if (tile.x < 0 || tile.x >= cols_ || tile.y < 0 || tile.y >= rows_) return {};
+    const std::size_t i = index(tile);
     if (mega) return {&mega_[i * MEGA_SPRINKLES], static_cast<std::size_t>(mega_count_[i])};
     return {&small_[i * SMALL_SPRINKLES], static_cast<std::size_t>(small_count_[i])};
 }

@@ -44,7 +44,10 @@ void draw_cheesecake(Canvas& canvas, int cx, int cy, double size, bool mega, std
 // random draws of one draw_maze.
 class MazeSprinkles {
 public:
-    MazeSprinkles();
+    // Room for no tile: every roll gives none.
+    MazeSprinkles() = default;
+    // Room for every tile of the grid.
+    explicit MazeSprinkles(const Grid& grid);
     // Draws this frame's sprinkles from rng, tile by tile as draw_maze does.
     void roll(const TileSet& pellets, const TileSet& power_pellets, const Layout& layout, Random& rng);
     // The sprinkles of the small or mega cheesecake on a tile of the maze
@@ -58,10 +61,14 @@ public:
     std::span<const Sprinkled> sprinkled() const { return {order_.data(), order_count_}; }
     // Whether the cheesecakes of that kind carry sprinkles at this tile size.
     static bool sprinkled(const Layout& layout, bool mega);
-    // Where the sprinkles of the cheesecake on a tile can land.
+    // Where the sprinkles of the cheesecake on a tile can land: the one
+    // footprint the roll places them in and the damage list marks.
     static PixelRect area(Tile tile, const Layout& layout, bool mega);
 
 private:
+    std::size_t index(Tile t) const;
+
+    int cols_ = 0, rows_ = 0;
     std::vector<Sprinkle> small_, mega_;
     std::vector<int> small_count_, mega_count_;
     std::vector<Sprinkled> order_;

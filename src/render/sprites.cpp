@@ -39,6 +39,32 @@ struct Look {
 // the layer, which cuts its last column and row.
 int glow_center(int r) { return 3 * r / 2; }
 
+// Where her sprite sits: the pixel under her position and her head's radius.
+struct HeroineShape {
+    int px = 0, py = 0, r = 0;
+};
+HeroineShape heroine_shape(const Player& player, const Layout& layout) {
+    const auto [px, py] = layout.tile_to_pix(player.pos.x, player.pos.y);
+    return {px, py, static_cast<int>(layout.tile_size * 0.42)};
+}
+
+// Where a ghost's sprite sits: its tile's center and its head's radius;
+// placed by tile, not position, as the sprite moves a whole tile at a time.
+struct GhostShape {
+    int cx = 0, cy = 0, radius = 0;
+};
+GhostShape ghost_shape(const Ghost& ghost, const Layout& layout) {
+    const auto [x, y] = layout.tile_to_pix(ghost.tile.x, ghost.tile.y);
+    const int ts = layout.tile_size;
+    return {x + ts / 2, y + ts / 2, ts / 2 - 2};
+}
+
+// Whether a footprint reaches the canvas's clip: a sprite that cannot
+// reach it draws nothing.
+bool reaches(const Canvas& canvas, const PixelRect& r) {
+    return r.x < canvas.right() && canvas.left() < r.x + r.w && r.y < canvas.bottom() && canvas.top() < r.y + r.h;
+}
+
 void prepare(SpriteLayers& scratch, int r) {
     if (scratch.radius != r) {
         scratch.radius = r;
@@ -88,8 +114,8 @@ void draw_face(Canvas& canvas, const Look& look, int px, int py, int r, int wigg
 }  // namespace
 
 void draw_player(Canvas& canvas, const Player& player, const Layout& layout, SpriteLayers& layers) {
-    const auto [px, py] = layout.tile_to_pix(player.pos.x, player.pos.y);
-    const int r = static_cast<int>(layout.tile_size * 0.42);
+    if (!reaches(canvas, player_bounds(player, layout))) return;
+    const auto [px, py, r] = heroine_shape(player, layout);
     prepare(layers, r);
 
     blend(canvas, layers.shadow, px - r, py + 0.3 * r);
@@ -120,12 +146,8 @@ void draw_ghost(Canvas& canvas, const Ghost& ghost, const Layout& layout) {
     constexpr Rgba EYE{255, 255, 255, 255};
     constexpr Rgba PUPIL{0, 0, 255, 255};
 
-    // Placed by tile, not position: the sprite moves a whole tile at a time.
-    const auto [x, y] = layout.tile_to_pix(ghost.tile.x, ghost.tile.y);
-    const int ts = layout.tile_size;
-    const int cx = x + ts / 2;
-    const int cy = y + ts / 2;
-    const int radius = ts / 2 - 2;
+    if (!reaches(canvas, ghost_bounds(ghost, layout))) return;
+    const auto [cx, cy, radius] = ghost_shape(ghost, layout);
 
     fill_circle(canvas, ghost.color, cx, cy - radius / 2, radius);
     // The body hangs from the tile's center row into the tile below.
@@ -141,8 +163,7 @@ void draw_ghost(Canvas& canvas, const Ghost& ghost, const Layout& layout) {
 }
 
 PixelRect player_bounds(const Player& player, const Layout& layout) {
-    const auto [px, py] = layout.tile_to_pix(player.pos.x, player.pos.y);
-    const int r = static_cast<int>(layout.tile_size * 0.42);
+    const auto [px, py, r] = heroine_shape(player, layout);
     // The ear tips reach 1.6 r across and 1.2 r + 3 up, the shadow 1.3 r
     // down, the glow 1.5 r all round; two pixels more for rounding.
     constexpr int MARGIN = 2;
@@ -158,11 +179,7 @@ PixelRect player_bounds(const Player& player, const Layout& layout) {
 }
 
 PixelRect ghost_bounds(const Ghost& ghost, const Layout& layout) {
-    const auto [x, y] = layout.tile_to_pix(ghost.tile.x, ghost.tile.y);
-    const int ts = layout.tile_size;
-    const int cx = x + ts / 2;
-    const int cy = y + ts / 2;
-    const int radius = ts / 2 - 2;
+    const auto [cx, cy, radius] = ghost_shape(ghost, layout);
     // From the top of the head to the bottom of the hanging body.
     constexpr int MARGIN = 2;
     const int top = cy - radius / 2 - radius - MARGIN;

@@ -24,7 +24,8 @@ struct SpriteLayers {
 };
 
 // The heroine around her position, in her normal or powered look; layers
-// is the reusable scratch for her shadow and glow.
+// is the reusable scratch for her shadow and glow. Draws nothing where
+// player_bounds misses the canvas's clip.
 void draw_player(Canvas& canvas, const Player& player, const Layout& layout, SpriteLayers& layers);
 
 // The powered glow alone: a gold disc of radius 1.5 × r around the pixel
@@ -33,12 +34,15 @@ void draw_player(Canvas& canvas, const Player& player, const Layout& layout, Spr
 void draw_glow(Canvas& canvas, int px, int py, int r, SpriteLayers& layers);
 
 // A ghost on its tile: head, body, eyes; the same look in every mode.
+// Draws nothing where ghost_bounds misses the canvas's clip.
 void draw_ghost(Canvas& canvas, const Ghost& ghost, const Layout& layout);
 
-// Every pixel draw_player may touch for the heroine as she is now, with a
-// margin: head, ears at any wiggle, eyes, shadow and glow.
+// Her footprint: every pixel draw_player may touch for the heroine as she
+// is now, with a margin: head, ears at any wiggle, eyes, shadow and glow.
+// The drawing places her from the same shape, and the damage list marks it.
 PixelRect player_bounds(const Player& player, const Layout& layout);
-// Every pixel draw_ghost may touch for the ghost on its tile, with a margin.
+// A ghost's footprint: every pixel draw_ghost may touch for the ghost on
+// its tile, with a margin; the drawing and the damage list share it.
 PixelRect ghost_bounds(const Ghost& ghost, const Layout& layout);
 
 }  // namespace render

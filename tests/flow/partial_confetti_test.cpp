@@ -70,9 +70,9 @@ TEST_P(PartialConfetti, PiecesRepaintedAloneMatchTheWholeVictoryScreen) {
         whole.draw();
         const std::string at = first_difference(partial.screen, whole.screen);
         ASSERT_EQ(at, "") << "frame " << frame << " differs at " << at;
-        if (!partial.dirty.whole()) {
+        if (!partial.damage.whole()) {
             ++partial_frames;
-            parts_area += partial.dirty.area();
+            parts_area += partial.damage.area();
             box_area += static_cast<long long>(box.w) * box.h;
         }
     }

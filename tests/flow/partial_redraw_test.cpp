@@ -120,8 +120,8 @@ TEST_P(PartialRedraw, FramesMatchTheWholeRedrawThroughEveryScreen) {
             seen.insert(name(whole.state));
             if (whole.player.lives < lives) ++lives_lost;
             if (whole.pellets.size() + whole.power_pellets.size() < left) ++eaten;
-            if (!partial.dirty.whole()) ++partial_frames;
-            if (!partial.dirty.whole() && partial.labels.hud.image().width() < hud_width) ++narrowed;
+            if (!partial.damage.whole()) ++partial_frames;
+            if (!partial.damage.whole() && partial.labels.hud.image().width() < hud_width) ++narrowed;
         }
         return true;
     };

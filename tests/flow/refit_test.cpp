@@ -181,13 +181,31 @@ TEST(RefitSameSize, DrawsEverythingAgainIntoTheNewPixels) {
     game.handle_event(Event::key_down(Key::Return, "\r"));
     game.draw();
     game.draw();
-    ASSERT_FALSE(game.dirty.whole());
+    ASSERT_FALSE(game.damage.whole());
     const int tile = game.layout.tile_size;
     Headless::resize(game.platform, {1280, 720});
     game.handle_events();
     EXPECT_EQ(game.layout.tile_size, tile);
     game.draw();
-    EXPECT_TRUE(game.dirty.whole()) << "a new screen holds nothing of the last frame";
+    EXPECT_TRUE(game.damage.whole()) << "a new screen holds nothing of the last frame";
+}
+
+// What the window shows may be gone while the canvas holds it: the next
+// frame is painted and presented whole, for that reason, and the one after
+// it in parts again.
+TEST(WindowExposed, PresentsTheNextFrameWhole) {
+    HeadlessSetting setting;
+    Game game{Size{1280, 720}};
+    game.handle_event(Event::key_down(Key::Return, "\r"));
+    game.draw();
+    game.draw();
+    ASSERT_FALSE(game.damage.whole());
+    Headless::push_event(game.platform, Event::exposed());
+    game.handle_events();
+    game.draw();
+    EXPECT_EQ(game.damage.reason(), Damage::Reason::Window);
+    game.draw();
+    EXPECT_FALSE(game.damage.whole());
 }
 
 // Confetti in flight keeps its place over the maze when the maze is fitted anew.

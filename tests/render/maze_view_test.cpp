@@ -338,7 +338,7 @@ TEST(MazeView, APartWithRolledSprinklesMatchesTheWholeMaze) {
         Screen parts(size.width, size.height, {201, 7, 99});
         Random a(5), b(5);
         draw_maze(whole.canvas, grid, pellets, power, layout, a);
-        MazeSprinkles sprinkles;
+        MazeSprinkles sprinkles(grid);
         sprinkles.roll(pellets, power, layout, b);
         // Strips of odd sizes that cut through tiles, cheesecakes and margins.
         for (int y = 0; y < size.height; y += 37) {
@@ -374,7 +374,7 @@ TEST(MazeView, SquaresCopiedFromPicturesMatchTheShapes) {
         draw_maze(plain.canvas, grid, pellets, power, layout, a);
         draw_maze(copied.canvas, grid, pellets, power, layout, b, pictures);
         EXPECT_TRUE(same_pixels(copied, plain));
-        MazeSprinkles sprinkles;
+        MazeSprinkles sprinkles(grid);
         sprinkles.roll(pellets, power, layout, c);
         for (int y = 0; y < size.height; y += 41) {
             for (int x = 0; x < size.width; x += 59) {

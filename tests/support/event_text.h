@@ -19,6 +19,7 @@ inline std::string describe(const Event& e) {
         case Event::Kind::MouseDown:
             return "button " + std::to_string(e.button) + " at " + std::to_string(e.x) + "," + std::to_string(e.y);
         case Event::Kind::ScreenChanged: return "screen changed";
+        case Event::Kind::Exposed: return "exposed";
     }
     return "?";
 }

@@ -1,10 +1,9 @@
-#include "render/dirty_regions.h"
+#include "render/damage.h"
 
 #include <algorithm>
 
 namespace render {
 
-using pixels::add;
 using pixels::PixelRect;
 
 namespace {
@@ -22,8 +21,13 @@ PixelRect bounding(const PixelRect& a, const PixelRect& b) {
 
 }  // namespace
 
-void DirtyRegions::reset(int width, int height) {
+void Damage::begin(int width, int height) {
+    const bool resized = screen_.w > 0 && (width != screen_.w || height != screen_.h);
+    if (resized && next_ == Reason::None) next_ = Reason::Window;
     screen_ = {0, 0, width, height};
+    reason_ = next_;
+    next_ = Reason::None;
+    open_ = true;
     for (std::size_t t = 0; t < touched_count_; ++t) cells_[touched_[t]] = Box{};
     touched_count_ = 0;
     cell_w_ = std::max(CELL, (width + GRID_COLS - 1) / GRID_COLS);
@@ -31,22 +35,27 @@ void DirtyRegions::reset(int width, int height) {
     cols_ = std::max(1, (width + cell_w_ - 1) / cell_w_);
     count_ = 0;
     merged_ = 0;
-    whole_ = false;
 }
 
-void DirtyRegions::add(PixelRect r) {
-    if (whole_) return;
+void Damage::mark_whole(Reason reason) {
+    Reason& target = open_ ? reason_ : next_;
+    // The first reason given is the one kept.
+    if (target == Reason::None) target = reason;
+}
+
+void Damage::mark(PixelRect r) {
+    if (whole()) return;
     const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
     const int x1 = std::min(r.x + r.w, screen_.w), y1 = std::min(r.y + r.h, screen_.h);
     if (x0 >= x1 || y0 >= y1) return;
     if (count_ == CAPACITY) {
-        whole_ = true;
+        reason_ = Reason::Overflow;
         return;
     }
     rects_[count_++] = {x0, y0, x1 - x0, y1 - y0};
 }
 
-void DirtyRegions::merge() {
+void Damage::merge() {
     bool joined = true;
     while (joined) {
         joined = false;
@@ -63,16 +72,16 @@ void DirtyRegions::merge() {
     merged_ = count_;
 }
 
-void DirtyRegions::add_apart(PixelRect r) {
+void Damage::mark_apart(PixelRect r) {
     for (std::size_t i = 0; i < merged_; ++i) {
         if (holds(rects_[i], r)) return;
     }
-    add(r);
+    mark(r);
 }
 
-void DirtyRegions::add_box(const Box& b) { add_apart({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}); }
+void Damage::add_box(const Box& b) { mark_apart({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}); }
 
-void DirtyRegions::scatter(std::span<const PixelRect> rects) {
+void Damage::scatter(std::span<const PixelRect> rects) {
     const int cell_w = cell_w_, cell_h = cell_h_, cols = cols_;
     for (const PixelRect& r : rects) {
         const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
@@ -97,7 +106,7 @@ void DirtyRegions::scatter(std::span<const PixelRect> rects) {
     }
 }
 
-void DirtyRegions::add_scattered() {
+void Damage::mark_scattered() {
     const auto cols = static_cast<std::size_t>(cols_);
     auto area = [](const Box& b) { return static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0); };
     auto filled = [&](std::size_t i) { return cells_[i].x0 < cells_[i].x1; };
@@ -123,12 +132,12 @@ void DirtyRegions::add_scattered() {
     touched_count_ = 0;
 }
 
-std::span<const PixelRect> DirtyRegions::rects() const {
-    if (whole_) return {&screen_, 1};
+std::span<const PixelRect> Damage::rects() const {
+    if (whole()) return {&screen_, 1};
     return {rects_.data(), count_};
 }
 
-long long DirtyRegions::area() const {
+long long Damage::area() const {
     long long sum = 0;
     for (const PixelRect& r : rects()) sum += static_cast<long long>(r.w) * r.h;
     return sum;
