@@ -25,7 +25,7 @@ using platform::open_audio;
 using platform::Platform;
 using platform::Sound;
 using platform::start_music;
-using platform::StartupError;
+using platform::cannot_load;
 using render::Layout;
 using render::scaled_to_height;
 using world::fill_pellets;
@@ -76,7 +76,7 @@ void Game::fit_to_screen() {
     try {
         menu_bg = menu_picture.stretched(WIDTH, HEIGHT);
     } catch (const std::bad_alloc&) {
-        throw StartupError("cannot load bg.jpg: out of memory");
+        throw cannot_load("bg.jpg", "out of memory");
     }
     // The status line's image, its glyphs and the screens' lines belong to
     // the old fonts.
