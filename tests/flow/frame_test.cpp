@@ -11,6 +11,7 @@
 #include "flow/game.h"
 #include "flow/game_fixture.h"
 #include "platform/headless.h"
+#include "platform/tick_clock.h"
 #include "render/maze_view.h"
 #include "render/screens.h"
 #include "render/sprites.h"
@@ -26,13 +27,30 @@ using namespace platform;
 
 namespace {
 
+// A clock whose every wait ends exactly at its moment: a loaded machine's
+// late wake-up would otherwise make a tick catch up with no time passed.
+class ExactClock final : public TickClock {
+public:
+    std::uint64_t rate() const override { return 1'000'000'000; }
+    std::uint64_t now() override { return now_; }
+    std::uint64_t wait_until(std::uint64_t due) override {
+        now_ = std::max(now_, due);
+        return now_;
+    }
+
+private:
+    std::uint64_t now_ = 0;
+};
+
 class Frame : public GameTest {
 protected:
+    Frame() { game.platform.set_clock(clock_); }
     // A pass whose dt is one short tick, whatever ran before it.
     void frame() {
         game.platform.tick(FPS);
         game.frame();
     }
+    ExactClock clock_;
     void hold(std::initializer_list<Key> keys) {
         for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::A, Key::D, Key::W, Key::S}) {
             Headless::set_held(game.platform, k, std::find(keys.begin(), keys.end(), k) != keys.end());
