@@ -13,6 +13,7 @@
 
 #include "flow/game.h"
 #include "pixels/canvas.h"
+#include "support/game_probe.h"
 #include "vocab/palette.h"
 
 using namespace flow;
@@ -28,7 +29,7 @@ namespace {
 // the order they are registered, so each size is built once.
 Game& game(int width, int height) {
     static std::unique_ptr<Game> g;
-    if (!g || g->WIDTH != width || g->HEIGHT != height) {
+    if (!g || view_of(*g).width != width || view_of(*g).height != height) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (chdir(ASSETS_DIR) != 0) std::abort();
         g.reset();
@@ -40,7 +41,7 @@ Game& game(int width, int height) {
 void BM_Fill(benchmark::State& st) {
     Game& g = game(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
     for (auto _ : st) {
-        fill(g.screen, palette::BG);
+        fill(view_of(g).screen, palette::BG);
         benchmark::ClobberMemory();
     }
 }
@@ -48,13 +49,13 @@ void BM_Fill(benchmark::State& st) {
 // The whole frame drawn from scratch, as the first frame of a screen is.
 void BM_Draw(benchmark::State& st, ScreenState state) {
     Game& g = game(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
-    g.partial_redraw = true;
+    view_of(g).partial_redraw = true;
     g.start_game();
-    g.state = state;
+    rules_of(g).state = state;
     if (state == ScreenState::Victory) g.spawn_confetti();
     for (auto _ : st) {
         // Keep a full burst of confetti on the victory screen.
-        if (state == ScreenState::Victory && g.confetti_parts.size() < 150) g.spawn_confetti();
+        if (state == ScreenState::Victory && view_of(g).confetti_parts.size() < 150) g.spawn_confetti();
         g.redraw_everything();
         g.draw();
         benchmark::ClobberMemory();
@@ -70,37 +71,37 @@ enum class Confetti { None, Falling };
 // window takes them.
 void BM_Steady(benchmark::State& st, ScreenState state, Confetti confetti = Confetti::None) {
     Game& g = game(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
-    g.partial_redraw = true;
+    view_of(g).partial_redraw = true;
     g.start_game();
-    g.state = state;
-    if (state == ScreenState::Victory) g.confetti_parts.clear();
+    rules_of(g).state = state;
+    if (state == ScreenState::Victory) view_of(g).confetti_parts.clear();
     if (confetti == Confetti::Falling) g.spawn_confetti();
-    std::vector<std::uint32_t> window(static_cast<std::size_t>(g.screen.width) * g.screen.height);
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(view_of(g).screen.width) * view_of(g).screen.height);
     g.draw();
     long long pixels = 0, regions = 0;
     int frames = 0;
     for (auto _ : st) {
         if (state == ScreenState::Play) {
-            if (g.state != ScreenState::Play) g.start_game();
+            if (rules_of(g).state != ScreenState::Play) g.start_game();
             ++frames;
-            g.player.set_next_dir(frames / 90 % 2 ? -1 : 1, 0);
+            rules_of(g).player.set_next_dir(frames / 90 % 2 ? -1 : 1, 0);
             g.update(1.0 / 60);
         }
         if (confetti == Confetti::Falling && ++frames % 90 == 0) g.spawn_confetti();
         g.draw();
-        for (const PixelRect& r : g.damage.rects()) {
+        for (const PixelRect& r : view_of(g).damage.rects()) {
             for (int y = r.y; y < r.y + r.h; ++y) {
-                std::memcpy(&window[static_cast<std::size_t>(y) * g.screen.width + r.x], g.screen.row(y) + r.x,
-                            static_cast<std::size_t>(r.w) * sizeof(std::uint32_t));
+                std::memcpy(&window[static_cast<std::size_t>(y) * view_of(g).screen.width + r.x],
+                            view_of(g).screen.row(y) + r.x, static_cast<std::size_t>(r.w) * sizeof(std::uint32_t));
             }
         }
-        pixels += g.damage.area();
-        regions += static_cast<long long>(g.damage.rects().size());
+        pixels += view_of(g).damage.area();
+        regions += static_cast<long long>(view_of(g).damage.rects().size());
         benchmark::ClobberMemory();
     }
     st.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
     st.counters["regions"] = benchmark::Counter(static_cast<double>(regions), benchmark::Counter::kAvgIterations);
-    g.partial_redraw = false;
+    view_of(g).partial_redraw = false;
 }
 
 void sizes(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); }
@@ -127,8 +128,8 @@ void BM_Update(benchmark::State& st) {
     g.start_game();
     int frames = 0;
     for (auto _ : st) {
-        if (g.state != ScreenState::Play || ++frames % 600 == 0) g.start_game();
-        g.player.set_next_dir(frames / 90 % 2 ? -1 : 1, 0);
+        if (rules_of(g).state != ScreenState::Play || ++frames % 600 == 0) g.start_game();
+        rules_of(g).player.set_next_dir(frames / 90 % 2 ? -1 : 1, 0);
         g.update(1.0 / 60);
     }
 }

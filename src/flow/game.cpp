@@ -1,154 +1,56 @@
 #include "flow/game.h"
 
 #include <cstdlib>
-#include <new>
+#include <exception>
 
 #include "flow/flow_constants.h"
-#include "platform/startup_error.h"
-#include "render/render_constants.h"
-#include "render/screens.h"
-#include "vocab/palette.h"
-#include "world/world_constants.h"
+#include "platform/image.h"
 
 namespace flow {
 
-using render::GAME_OVER_DIM_ALPHA;
-using render::PAUSE_DIM_ALPHA;
-
-using ghosts::make_ghosts;
-using pixels::Point;
-using pixels::Size;
-using platform::cannot_load;
-using platform::Font;
 using platform::Image;
 using platform::Key;
 using platform::open_audio;
-using platform::Platform;
-using platform::Sound;
 using platform::start_music;
-using render::Layout;
-using render::scaled_to_height;
-using world::fill_pellets;
-using world::make_maze;
-
-const char* name(ScreenState state) {
-    switch (state) {
-        case ScreenState::Menu: return "MENU";
-        case ScreenState::Play: return "PLAY";
-        case ScreenState::Pause: return "PAUSE";
-        case ScreenState::GameOver: return "GAMEOVER";
-        case ScreenState::Victory: return "VICTORY";
-    }
-    return "?";
-}
+using render::Damage;
 
 Game::Game() : Game(std::nullopt) {}
 
-Game::Game(Size headless_desktop) : Game(std::optional<Size>(headless_desktop)) {}
+Game::Game(pixels::Size headless_desktop) : Game(std::optional<pixels::Size>(headless_desktop)) {}
 
-Game::Game(std::optional<Size> headless) : platform(headless) {
-    platform.set_caption(TITLE);
-    screen = platform.open_window(platform.desktop_size());
-    grid = make_maze(cols, rows);
-    fill_pellets(grid, pellets, power_pellets);
-    sprinkles = MazeSprinkles(grid);
-    ghosts = make_ghosts();
-    menu_picture = Image::load("bg.jpg");
-    fit_to_screen();
-    // The rules' state and confetti_parts start as declared.
+Game::Game(std::optional<pixels::Size> headless)
+    : platform_(headless),
+      view_(rules_, rules_.rng(),
+            {[this] { start_game(); }, [this] { quit_game(); }, [this] { resume_game(); }, [this] { go_to_menu(); }}) {
+    platform_.set_caption(TITLE);
+    const pixels::Canvas screen = platform_.open_window(platform_.desktop_size());
+    view_.set_menu_picture(Image::load("bg.jpg"));
+    view_.fit_to_screen(screen);
+    // The rules' state and the confetti start as declared.
     load_sounds();
     // Tests draw any screen at once; the game shows its menu first.
-    if (headless) prepare_later();
-}
-
-void Game::fit_to_screen() {
-    const Layout before = layout;
-    // The screen's pixels: on a scaled desktop more than its size in points.
-    WIDTH = screen.width;
-    HEIGHT = screen.height;
-    font = Font(FONT_FAMILY, scaled_to_height(FONT_SIZE, HEIGHT), false);
-    big = Font(FONT_FAMILY, scaled_to_height(BIG_FONT_SIZE, HEIGHT), true);
-    huge = Font(FONT_FAMILY, scaled_to_height(HUGE_FONT_SIZE, HEIGHT), true);
-    layout = Layout::fit(WIDTH, HEIGHT, cols, rows);
-    tile_pictures.prepare(layout);
-    dimmed_pictures[0].prepare(layout, PAUSE_DIM_ALPHA);
-    dimmed_pictures[1].prepare(layout, GAME_OVER_DIM_ALPHA);
-    try {
-        menu_bg = menu_picture.stretched(WIDTH, HEIGHT);
-    } catch (const std::bad_alloc&) {
-        throw cannot_load("bg.jpg", "out of memory");
-    }
-    // The status line's image, its glyphs and the screens' lines belong to
-    // the old fonts.
-    labels = {};
-    prepared_later = false;
-    make_buttons();
-    make_texts();
-    // Confetti in flight keeps its place over the maze.
-    if (before.tile_size > 0) {
-        const double scale = static_cast<double>(layout.tile_size) / before.tile_size;
-        for (ConfettiParticle& p : confetti_parts) {
-            p.x = layout.offset_x + (p.x - before.offset_x) * scale;
-            p.y = layout.offset_y + (p.y - before.offset_y) * scale;
-        }
-    }
-    redraw_everything();
-}
-
-void Game::prepare_later() {
-    if (prepared_later) return;
-    prepared_later = true;
-    labels.hud_glyphs = platform::GlyphLine(font, render::HUD_CHARACTERS, palette::WHITE);
-    labels.hud.compose_with(labels.hud_glyphs);
-}
-
-void Game::take_screen() {
-    const Canvas now = platform.screen();
-    const bool resized = now.width != screen.width || now.height != screen.height;
-    screen = now;
-    if (resized) {
-        fit_to_screen();
-    } else {
-        redraw_everything();
-    }
+    if (headless) view_.prepare_later();
 }
 
 void Game::load_sounds() {
     open_audio();
     // All six effects and the music, or none of them: a game that cannot
     // play one sound stays wholly silent.
+    Sounds& s = sounds_;
     try {
-        s_eat.emplace("eat.wav");
-        s_power.emplace("power.wav");
-        s_ghost.emplace("ghost.wav");
-        s_hit.emplace("damage.wav");
-        s_win.emplace("win.wav");
-        s_click.emplace("beep.wav");
+        s.eat.emplace("eat.wav");
+        s.power.emplace("power.wav");
+        s.ghost.emplace("ghost.wav");
+        s.hit.emplace("damage.wav");
+        s.win.emplace("win.wav");
+        s.click.emplace("beep.wav");
         start_music("background.mp3", MUSIC_VOLUME);
     } catch (const std::exception&) {
-        for (auto* s : {&s_eat, &s_power, &s_ghost, &s_hit, &s_win, &s_click}) s->reset();
+        s = {};
     }
 }
 
-void Game::make_buttons() {
-    for (auto* set : {&menu_buttons, &pause_buttons, &gameover_buttons, &victory_buttons}) set->clear();
-    auto center = [this](int dy) {
-        return Point{double(WIDTH / 2), double(HEIGHT / 2 + scaled_to_height(dy, HEIGHT))};
-    };
-    auto button = [&](const char* label, int dy, Rgb hover, void (Game::*action)()) {
-        return Button(label, big, center(dy), palette::WHITE, hover, [this, action] { (this->*action)(); });
-    };
-    menu_buttons.push_back(button("Start Game", -20, palette::YELLOW, &Game::start_game));
-    menu_buttons.push_back(button("Quit", 60, palette::RED, &Game::quit_game));
-    pause_buttons.push_back(button("Resume", 0, palette::YELLOW, &Game::resume_game));
-    pause_buttons.push_back(button("Quit to Menu", 80, palette::RED, &Game::go_to_menu));
-    gameover_buttons.push_back(button("Retry", 40, palette::YELLOW, &Game::start_game));
-    gameover_buttons.push_back(button("Quit to Menu", 100, palette::RED, &Game::go_to_menu));
-    victory_buttons.push_back(button("Play Again", 100, palette::YELLOW, &Game::start_game));
-    victory_buttons.push_back(button("Quit to Menu", 160, palette::RED, &Game::go_to_menu));
-}
-
-void Game::cue(std::optional<Sound>& sound) {
+void Game::cue(std::optional<platform::Sound>& sound) {
     if (sound) sound->play();
 }
 
@@ -157,36 +59,52 @@ void Game::run() {
 }
 
 void Game::frame() {
-    const std::int64_t ms = platform.tick(FPS);
+    const std::int64_t ms = platform_.tick(FPS);
     const double dt = static_cast<double>(ms) / 1000.0;
     if (ms >= STALL_MS) redraw_everything(Damage::Reason::Stall);
     handle_events();
-    if (state == ScreenState::Play) poll_held_keys();
+    if (rules_.state() == ScreenState::Play) poll_held_keys();
     update(dt);
     draw();
+    const Damage& damage = view_.damage();
     if (damage.whole()) {
-        platform.present();
+        platform_.present();
     } else {
-        platform.present(damage.rects());
+        platform_.present(damage.rects());
     }
     // What the menu does not show waits until its first frame is out.
-    prepare_later();
+    view_.prepare_later();
+}
+
+void Game::update(double dt) {
+    for (Happening h : rules_.update(dt)) {
+        switch (h) {
+            case Happening::AteSmall: cue(sounds_.eat); break;
+            case Happening::AteMega: cue(sounds_.power); break;
+            case Happening::CaughtGhost: cue(sounds_.ghost); break;
+            case Happening::LostLife: cue(sounds_.hit); break;
+            case Happening::Won:
+                view_.spawn_confetti();
+                cue(sounds_.win);
+                break;
+        }
+    }
 }
 
 void Game::poll_held_keys() {
-    if (platform.held(Key::Left) || platform.held(Key::A)) {
-        player.set_next_dir(-1, 0);
-    } else if (platform.held(Key::Right) || platform.held(Key::D)) {
-        player.set_next_dir(1, 0);
-    } else if (platform.held(Key::Up) || platform.held(Key::W)) {
-        player.set_next_dir(0, -1);
-    } else if (platform.held(Key::Down) || platform.held(Key::S)) {
-        player.set_next_dir(0, 1);
+    if (platform_.held(Key::Left) || platform_.held(Key::A)) {
+        rules_.steer(-1, 0);
+    } else if (platform_.held(Key::Right) || platform_.held(Key::D)) {
+        rules_.steer(1, 0);
+    } else if (platform_.held(Key::Up) || platform_.held(Key::W)) {
+        rules_.steer(0, -1);
+    } else if (platform_.held(Key::Down) || platform_.held(Key::S)) {
+        rules_.steer(0, 1);
     }
 }
 
 void Game::quit_game() {
-    platform.shut_down();
+    platform_.shut_down();
     std::exit(0);
 }
 

@@ -29,15 +29,15 @@ TEST_F(RulesAllocation, UpdatesAllocateNothing) {
     int ended = 0;
     for (int frame = 0; frame < 20000; ++frame) {
         const int turn = frame / 40 % 4;
-        game.player.set_next_dir(turn == 0 ? -1 : turn == 1 ? 1 : 0, turn == 2 ? -1 : turn == 3 ? 1 : 0);
+        rules_of(game).player.set_next_dir(turn == 0 ? -1 : turn == 1 ? 1 : 0, turn == 2 ? -1 : turn == 3 ? 1 : 0);
         during_updates += allocations_in([&] { game.update(frame % 7 == 0 ? 0.033 : 0.016); });
-        if (game.state != ScreenState::Play) {
+        if (rules_of(game).state != ScreenState::Play) {
             ++ended;
             game.start_game();
         }
     }
     EXPECT_EQ(during_updates, 0);
-    EXPECT_GT(game.player.score + ended, 0) << "the run should have done something";
+    EXPECT_GT(rules_of(game).player.score + ended, 0) << "the run should have done something";
 }
 
 }  // namespace
@@ -54,12 +54,12 @@ TEST_F(DrawingAllocation, EveryScreenDrawsWithoutAllocating) {
     game.start_game();
     for (const ScreenState state : states) {
         SCOPED_TRACE(name(state));
-        game.state = state;
+        rules_of(game).state = state;
         if (state == ScreenState::Victory) game.spawn_confetti();
-        const std::vector<Button>* set = state == ScreenState::Menu       ? &game.menu_buttons
-                                         : state == ScreenState::Pause    ? &game.pause_buttons
-                                         : state == ScreenState::GameOver ? &game.gameover_buttons
-                                         : state == ScreenState::Victory  ? &game.victory_buttons
+        const std::vector<Button>* set = state == ScreenState::Menu       ? &view_of(game).menu_buttons
+                                         : state == ScreenState::Pause    ? &view_of(game).pause_buttons
+                                         : state == ScreenState::GameOver ? &view_of(game).gameover_buttons
+                                         : state == ScreenState::Victory  ? &view_of(game).victory_buttons
                                                                           : nullptr;
         std::vector<Point> spots{{0, 0}};
         if (set) {
@@ -67,12 +67,12 @@ TEST_F(DrawingAllocation, EveryScreenDrawsWithoutAllocating) {
         }
         // The first round renders each label in each of its looks.
         for (const Point p : spots) {
-            Headless::set_mouse(game.platform, p);
+            Headless::set_mouse(platform_of(game), p);
             game.draw();
         }
         long during_draws = 0;
         for (int frame = 0; frame < 120; ++frame) {
-            Headless::set_mouse(game.platform, spots[static_cast<std::size_t>(frame) % spots.size()]);
+            Headless::set_mouse(platform_of(game), spots[static_cast<std::size_t>(frame) % spots.size()]);
             during_draws += allocations_in([&] { game.draw(); });
         }
         EXPECT_EQ(during_draws, 0);
@@ -86,13 +86,13 @@ TEST_F(DrawingAllocation, PlayFramesAllocateOnlyWhenTheStatusLineChanges) {
     game.draw();
     long steady_allocations = 0;
     int steady_frames = 0, changed_frames = 0;
-    for (int frame = 0; frame < 1500 && game.state == ScreenState::Play; ++frame) {
+    for (int frame = 0; frame < 1500 && rules_of(game).state == ScreenState::Play; ++frame) {
         const int turn = frame / 40 % 4;
-        game.player.set_next_dir(turn == 0 ? -1 : turn == 1 ? 1 : 0, turn == 2 ? -1 : turn == 3 ? 1 : 0);
+        rules_of(game).player.set_next_dir(turn == 0 ? -1 : turn == 1 ? 1 : 0, turn == 2 ? -1 : turn == 3 ? 1 : 0);
         game.update(1.0 / 60);
-        const int renders = game.labels.hud.renders();
+        const int renders = view_of(game).labels.hud.renders();
         const long n = allocations_in([&] { game.draw(); });
-        if (game.labels.hud.renders() == renders) {
+        if (view_of(game).labels.hud.renders() == renders) {
             steady_allocations += n;
             ++steady_frames;
         } else {
@@ -112,22 +112,22 @@ TEST_F(DrawingAllocation, FramesWhoseStatusLineChangesAllocateNothing) {
     // each screen before it is drawn again.
     game.start_game();
     for (const ScreenState state : {ScreenState::GameOver, ScreenState::Victory, ScreenState::Play}) {
-        game.state = state;
+        rules_of(game).state = state;
         game.draw();
     }
     long changed_allocations = 0;
     int changed_frames = 0;
     for (int frame = 0; frame < 1500; ++frame) {
-        if (game.state != ScreenState::Play) game.start_game();
+        if (rules_of(game).state != ScreenState::Play) game.start_game();
         const int turn = frame / 40 % 4;
-        game.player.set_next_dir(turn == 0 ? -1 : turn == 1 ? 1 : 0, turn == 2 ? -1 : turn == 3 ? 1 : 0);
+        rules_of(game).player.set_next_dir(turn == 0 ? -1 : turn == 1 ? 1 : 0, turn == 2 ? -1 : turn == 3 ? 1 : 0);
         game.update(1.0 / 60);
         // Now and then the numbers jump as no game reaches them by play.
-        if (frame % 97 == 50) game.player.lives = -(frame / 97);
-        if (frame % 89 == 40) game.player.score = 123456780 * (frame / 89 % 17);
-        const int renders = game.labels.hud.renders();
+        if (frame % 97 == 50) rules_of(game).player.lives = -(frame / 97);
+        if (frame % 89 == 40) rules_of(game).player.score = 123456780 * (frame / 89 % 17);
+        const int renders = view_of(game).labels.hud.renders();
         const long n = allocations_in([&] { game.draw(); });
-        if (game.labels.hud.renders() != renders) {
+        if (view_of(game).labels.hud.renders() != renders) {
             changed_allocations += n;
             ++changed_frames;
         }

@@ -24,7 +24,7 @@ protected:
     int runs = 0;
 
     Button make(const char* label, Point center, Rgb hover = palette::YELLOW) {
-        return Button(label, game.big, center, palette::WHITE, hover, [this] { ++runs; });
+        return Button(label, view_of(game).big, center, palette::WHITE, hover, [this] { ++runs; });
     }
 
     // Every fully opaque pixel of the label, drawn over any background, shows
@@ -35,7 +35,7 @@ protected:
             for (int x = 0; x < b.render_text.width(); ++x) {
                 if (b.render_text.at(x, y).a != 255) continue;
                 ++count;
-                const Rgba got = game.screen.at(b.rect.x + x, b.rect.y + y);
+                const Rgba got = view_of(game).screen.at(b.rect.x + x, b.rect.y + y);
                 if (got != Rgba(color)) {
                     ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(got.r) << "," << int(got.g) << ","
                                   << int(got.b);
@@ -59,14 +59,14 @@ TEST_F(ButtonTest, RectIsTheLabelSizeCenteredWithDivRoundingDown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const Button b = make(c.label, c.center);
-        const Layer label = render_text(game.big, c.label, palette::WHITE);
+        const Layer label = render_text(view_of(game).big, c.label, palette::WHITE);
         ASSERT_GT(label.width(), 0);
         EXPECT_EQ(b.rect.w, label.width());
         EXPECT_EQ(b.rect.h, label.height());
         EXPECT_EQ(b.rect.x, int(c.center.x) - floor_div(label.width(), 2));
         EXPECT_EQ(b.rect.y, int(c.center.y) - floor_div(label.height(), 2));
         EXPECT_EQ(b.text, c.label);
-        EXPECT_EQ(b.font, &game.big);
+        EXPECT_EQ(b.font, &view_of(game).big);
         EXPECT_EQ(b.color, palette::WHITE);
         EXPECT_EQ(b.hover_color, palette::YELLOW);
         // The stored image is the label in its normal color.
@@ -127,19 +127,19 @@ TEST_F(ButtonTest, DrawsInTheHoverColorWhileTheMouseIsInside) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        b.draw(game.screen, {double(c.x), double(c.y)});
+        b.draw(view_of(game).screen, {double(c.x), double(c.y)});
         EXPECT_GT(opaque_pixels_in(b, c.hover ? palette::RED : palette::WHITE), 0);
     }
 }
 
 TEST_F(ButtonTest, LabelIsBlendedOverWhatLiesBeneath) {
-    fill(game.screen, palette::BG);
+    fill(view_of(game).screen, palette::BG);
     const Button b = make("Resume", {500, 500});
-    b.draw(game.screen, {0, 0});
+    b.draw(view_of(game).screen, {0, 0});
     int partial = 0;
     for (int y = 0; y < b.render_text.height(); ++y) {
         for (int x = 0; x < b.render_text.width(); ++x) {
-            const Rgba got = game.screen.at(b.rect.x + x, b.rect.y + y);
+            const Rgba got = view_of(game).screen.at(b.rect.x + x, b.rect.y + y);
             const int a = b.render_text.at(x, y).a;
             if (a == 0) {
                 EXPECT_EQ(got, Rgba(palette::BG)) << x << "," << y;
@@ -152,8 +152,8 @@ TEST_F(ButtonTest, LabelIsBlendedOverWhatLiesBeneath) {
     }
     EXPECT_GT(partial, 0);
     // Nothing is drawn outside the rect.
-    EXPECT_EQ(game.screen.at(b.rect.x - 1, b.rect.y - 1), Rgba(palette::BG));
-    EXPECT_EQ(game.screen.at(b.rect.x + b.rect.w, b.rect.y + b.rect.h), Rgba(palette::BG));
+    EXPECT_EQ(view_of(game).screen.at(b.rect.x - 1, b.rect.y - 1), Rgba(palette::BG));
+    EXPECT_EQ(view_of(game).screen.at(b.rect.x + b.rect.w, b.rect.y + b.rect.h), Rgba(palette::BG));
 }
 
 struct SetCase {
@@ -172,10 +172,10 @@ constexpr SetCase SETS[] = {
 };
 
 const std::vector<Button>& set_named(const Game& game, std::string_view set) {
-    if (set == "menu") return game.menu_buttons;
-    if (set == "pause") return game.pause_buttons;
-    if (set == "gameover") return game.gameover_buttons;
-    return game.victory_buttons;
+    if (set == "menu") return view_of(game).menu_buttons;
+    if (set == "pause") return view_of(game).pause_buttons;
+    if (set == "gameover") return view_of(game).gameover_buttons;
+    return view_of(game).victory_buttons;
 }
 
 TEST_F(ButtonTest, GameMakesFourSetsOfTwoInBigWhiteText) {
@@ -183,9 +183,9 @@ TEST_F(ButtonTest, GameMakesFourSetsOfTwoInBigWhiteText) {
     for (const SetCase& c : SETS) {
         SCOPED_TRACE(testing::Message() << c.set << " " << c.index);
         const Button& b = set_named(game, c.set)[c.index];
-        const Layer label = render_text(game.big, c.label, palette::WHITE);
+        const Layer label = render_text(view_of(game).big, c.label, palette::WHITE);
         EXPECT_EQ(b.text, c.label);
-        EXPECT_EQ(b.font, &game.big);
+        EXPECT_EQ(b.font, &view_of(game).big);
         EXPECT_EQ(b.color, palette::WHITE);
         EXPECT_EQ(b.hover_color, c.hover);
         EXPECT_EQ(b.rect.w, label.width());

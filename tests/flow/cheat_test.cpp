@@ -28,14 +28,14 @@ protected:
 
     // Loses the last life to a ghost through the rules.
     void lose() {
-        game.player.lives = 1;
-        game.ghosts[0].pos = game.player.pos;
+        rules_of(game).player.lives = 1;
+        rules_of(game).ghosts[0].pos = rules_of(game).player.pos;
         game.update(0.0);
     }
     // Empties the board and lets the rules find the victory.
     void win() {
-        game.pellets.clear();
-        game.power_pellets.clear();
+        rules_of(game).pellets.clear();
+        rules_of(game).power_pellets.clear();
         game.update(0.0);
     }
     void click(const Button& b) {
@@ -55,99 +55,99 @@ TEST_F(Cheat, CompletesFromEveryState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.from));
-        game.state = c.from;
-        game.cheat_buffer.clear();
-        game.confetti_parts.clear();
-        game.mode_timer = 3.0;
-        game.player.score = 70;
+        rules_of(game).state = c.from;
+        rules_of(game).cheat_buffer.clear();
+        view_of(game).confetti_parts.clear();
+        rules_of(game).mode_timer = 3.0;
+        rules_of(game).player.score = 70;
         const int before = wins();
         testing::internal::CaptureStdout();
         type(game, "we_ado");
-        EXPECT_STREQ(name(game.state), name(c.from));
+        EXPECT_STREQ(name(rules_of(game).state), name(c.from));
         type(game, "r");
         if (c.restarts) {
-            EXPECT_STREQ(name(game.state), "PLAY");
-            EXPECT_EQ(game.player.score, 0);  // a new heroine
-            EXPECT_EQ(game.mode_timer, 3.0);  // and no level reset
+            EXPECT_STREQ(name(rules_of(game).state), "PLAY");
+            EXPECT_EQ(rules_of(game).player.score, 0);  // a new heroine
+            EXPECT_EQ(rules_of(game).mode_timer, 3.0);  // and no level reset
         } else {
-            EXPECT_STREQ(name(game.state), name(c.from));
+            EXPECT_STREQ(name(rules_of(game).state), name(c.from));
         }
         type(game, "e_mot");
         EXPECT_EQ(wins(), before);
         type(game, "h");
         EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
-        EXPECT_STREQ(name(game.state), "VICTORY");
-        EXPECT_EQ(game.confetti_parts.size(), 200u);
+        EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
+        EXPECT_EQ(view_of(game).confetti_parts.size(), 200u);
         EXPECT_EQ(wins(), before + 1);
-        EXPECT_TRUE(game.cheat_buffer.empty());
+        EXPECT_TRUE(rules_of(game).cheat_buffer.empty());
     }
 }
 
 TEST_F(Cheat, PAmongTheKeysPausesPlayOnTheWay) {
-    game.state = ScreenState::Play;
+    rules_of(game).state = ScreenState::Play;
     type(game, "p");
-    EXPECT_STREQ(name(game.state), "PAUSE");
+    EXPECT_STREQ(name(rules_of(game).state), "PAUSE");
     type(game, "p");
-    EXPECT_STREQ(name(game.state), "PLAY");
+    EXPECT_STREQ(name(rules_of(game).state), "PLAY");
     type(game, "p");
-    EXPECT_STREQ(name(game.state), "PAUSE");
+    EXPECT_STREQ(name(rules_of(game).state), "PAUSE");
     testing::internal::CaptureStdout();
     type(game, PHRASE);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
-    EXPECT_STREQ(name(game.state), "VICTORY");
+    EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
 }
 
 TEST_F(Cheat, CompletingInVictoryThrowsANewBurstAndPlaysTheWinAgain) {
-    game.state = ScreenState::Play;
+    rules_of(game).state = ScreenState::Play;
     type(game, "we_adore_mot");
     win();
-    ASSERT_STREQ(name(game.state), "VICTORY");
+    ASSERT_STREQ(name(rules_of(game).state), "VICTORY");
     ASSERT_EQ(wins(), 1);
     for (int i = 0; i < 100; ++i) game.update_confetti(1.0 / 60);
-    ASSERT_LT(game.confetti_parts.size(), 200u);
+    ASSERT_LT(view_of(game).confetti_parts.size(), 200u);
     testing::internal::CaptureStdout();
     type(game, "h");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
-    EXPECT_STREQ(name(game.state), "VICTORY");
+    EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
     EXPECT_EQ(wins(), 2);
-    ASSERT_EQ(game.confetti_parts.size(), 200u);
+    ASSERT_EQ(view_of(game).confetti_parts.size(), 200u);
     // A fresh burst: every piece back over the upper half of the maze.
     expect_fresh_burst_place(game);
-    for (const ConfettiParticle& p : game.confetti_parts) EXPECT_GE(p.life, 1.0);
+    for (const ConfettiParticle& p : view_of(game).confetti_parts) EXPECT_GE(p.life, 1.0);
 }
 
 TEST_F(Cheat, FromTheMenuBeforeAnyGameNothingIsReset) {
     type(game, PHRASE);
-    EXPECT_STREQ(name(game.state), "VICTORY");
+    EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
     const Tile starts[] = {{14, 9}, {13, 9}, {15, 9}, {14, 11}};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(game.ghosts[i].tile, starts[i]) << i;
-        EXPECT_EQ(game.ghosts[i].pos, center_of(starts[i])) << i;
+        EXPECT_EQ(rules_of(game).ghosts[i].tile, starts[i]) << i;
+        EXPECT_EQ(rules_of(game).ghosts[i].pos, center_of(starts[i])) << i;
     }
-    EXPECT_FALSE(game.initial_pellets.has_value());
-    EXPECT_FALSE(game.initial_power_pellets.has_value());
-    EXPECT_EQ(game.pellets.size(), 330u);
-    EXPECT_EQ(game.power_pellets.size(), 4u);
-    EXPECT_EQ(game.player.tile, START_TILE);
+    EXPECT_FALSE(rules_of(game).initial_pellets.has_value());
+    EXPECT_FALSE(rules_of(game).initial_power_pellets.has_value());
+    EXPECT_EQ(rules_of(game).pellets.size(), 330u);
+    EXPECT_EQ(rules_of(game).power_pellets.size(), 4u);
+    EXPECT_EQ(rules_of(game).player.tile, START_TILE);
 }
 
 TEST_F(Cheat, ChangesNothingButStateConfettiAndBuffer) {
     game.handle_event(Event::key_down(Key::Return));
-    game.player.score = 450;
-    game.player.lives = 2;
-    game.player.pos = {3.25, 1.5};
-    game.player.dir = {1, 0};
-    game.mode_timer = 4.5;
-    game.ghosts[2].frightened_timer = 6.0;
-    game.ghosts[2].state_timer = 2.5;
-    game.ghosts[1].pos = {7.5, 3.75};
-    game.pellets.erase({1, 1});
-    game.power_pellets.erase({2, 2});
+    rules_of(game).player.score = 450;
+    rules_of(game).player.lives = 2;
+    rules_of(game).player.pos = {3.25, 1.5};
+    rules_of(game).player.dir = {1, 0};
+    rules_of(game).mode_timer = 4.5;
+    rules_of(game).ghosts[2].frightened_timer = 6.0;
+    rules_of(game).ghosts[2].state_timer = 2.5;
+    rules_of(game).ghosts[1].pos = {7.5, 3.75};
+    rules_of(game).pellets.erase({1, 1});
+    rules_of(game).power_pellets.erase({2, 2});
     const Scene before = scene_of(game);
     type(game, PHRASE);
     Scene expected = before;
     expected.state = ScreenState::Victory;
-    expected.confetti = game.confetti_parts;
+    expected.confetti = view_of(game).confetti_parts;
     expected.cheat_buffer.clear();
     expect_scene(scene_of(game), expected);
 }
@@ -165,15 +165,15 @@ TEST_F(Cheat, KeysThatTypeNothingDoNotBreakThePhrase) {
     };
     for (const Separator& s : separators) {
         SCOPED_TRACE(testing::Message() << name(s.state) << " key " << int(s.key));
-        game.state = s.state;
-        game.cheat_buffer.clear();
+        rules_of(game).state = s.state;
+        rules_of(game).cheat_buffer.clear();
         testing::internal::CaptureStdout();
         for (char c : std::string_view(PHRASE)) {
             game.handle_event(Event::key_down(s.key));
             type(game, std::string(1, c));
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
-        EXPECT_STREQ(name(game.state), "VICTORY");
+        EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
     }
 }
 
@@ -183,36 +183,36 @@ TEST_F(Cheat, BackspaceCannotMendATypo) {
     game.handle_event(Event::key_down(Key::Other, "\b"));
     type(game, "ore_moth");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_STREQ(name(game.state), "MENU");
-    EXPECT_EQ(game.cheat_buffer, U"we_adxore_moth");
+    EXPECT_STREQ(name(rules_of(game).state), "MENU");
+    EXPECT_EQ(rules_of(game).cheat_buffer, U"we_adxore_moth");
     testing::internal::CaptureStdout();
     type(game, PHRASE);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
-    EXPECT_STREQ(name(game.state), "VICTORY");
+    EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
 }
 
 TEST_F(Cheat, UpperCaseDoesNotMatch) {
     for (const char* typed : {"WE_ADORE_MOTH", "We_adore_moth", "we_adore_motH", "we_Adore_moth"}) {
         SCOPED_TRACE(typed);
-        game.state = ScreenState::Menu;
-        game.cheat_buffer.clear();
+        rules_of(game).state = ScreenState::Menu;
+        rules_of(game).cheat_buffer.clear();
         testing::internal::CaptureStdout();
         type(game, typed);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_STREQ(name(game.state), "MENU");
+        EXPECT_STREQ(name(rules_of(game).state), "MENU");
     }
 }
 
 TEST_F(Cheat, PrintableCharactersBeforeThePhraseDoNotStopIt) {
     for (const char* prefix : {"x", "hello, ", "0123456789abcdefghijklmnopqrst", "we_adore_mot"}) {
         SCOPED_TRACE(prefix);
-        game.state = ScreenState::Menu;
-        game.cheat_buffer.clear();
+        rules_of(game).state = ScreenState::Menu;
+        rules_of(game).cheat_buffer.clear();
         type(game, prefix);
         testing::internal::CaptureStdout();
         type(game, PHRASE);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
-        EXPECT_STREQ(name(game.state), "VICTORY");
+        EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
     }
 }
 
@@ -222,17 +222,17 @@ TEST_F(Cheat, BufferKeepsTheLastTwentyCharacters) {
         type(game, typed.substr(i, 1));
         const std::size_t n = std::min<std::size_t>(i + 1, 20);
         const std::string tail = typed.substr(i + 1 - n, n);
-        ASSERT_EQ(game.cheat_buffer, std::u32string(tail.begin(), tail.end())) << i;
+        ASSERT_EQ(rules_of(game).cheat_buffer, std::u32string(tail.begin(), tail.end())) << i;
     }
 }
 
 TEST_F(Cheat, BufferCountsCodePointsNotBytes) {
     for (int i = 0; i < 25; ++i) text("\u00e9");
-    EXPECT_EQ(game.cheat_buffer, std::u32string(20, U'\u00e9'));
+    EXPECT_EQ(rules_of(game).cheat_buffer, std::u32string(20, U'\u00e9'));
     text("\U0001F382");
-    ASSERT_EQ(game.cheat_buffer.size(), 20u);
-    EXPECT_EQ(game.cheat_buffer.front(), U'\u00e9');
-    EXPECT_EQ(game.cheat_buffer.back(), U'\U0001F382');
+    ASSERT_EQ(rules_of(game).cheat_buffer.size(), 20u);
+    EXPECT_EQ(rules_of(game).cheat_buffer.front(), U'\u00e9');
+    EXPECT_EQ(rules_of(game).cheat_buffer.back(), U'\U0001F382');
     // The phrase still fits behind the wide characters and completes.
     testing::internal::CaptureStdout();
     type(game, PHRASE);
@@ -274,36 +274,36 @@ TEST_F(Cheat, OnlyTextOfPrintableCharactersIsAppended) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        game.cheat_buffer = U"xy";
+        rules_of(game).cheat_buffer = U"xy";
         text(c.typed);
-        EXPECT_EQ(game.cheat_buffer, U"xy" + c.appended);
+        EXPECT_EQ(rules_of(game).cheat_buffer, U"xy" + c.appended);
     }
 }
 
 TEST_F(Cheat, BufferSurvivesEveryStateChangeAndReset) {
     type(game, "we_");
-    click(game.menu_buttons[0]);  // start_game
-    ASSERT_STREQ(name(game.state), "PLAY");
+    click(view_of(game).menu_buttons[0]);  // start_game
+    ASSERT_STREQ(name(rules_of(game).state), "PLAY");
     type(game, "ad");
     lose();
-    ASSERT_STREQ(name(game.state), "GAMEOVER");
+    ASSERT_STREQ(name(rules_of(game).state), "GAMEOVER");
     type(game, "o");
     type(game, "r");  // restart
-    ASSERT_STREQ(name(game.state), "PLAY");
-    EXPECT_EQ(game.cheat_buffer, U"we_ador");
+    ASSERT_STREQ(name(rules_of(game).state), "PLAY");
+    EXPECT_EQ(rules_of(game).cheat_buffer, U"we_ador");
     win();
-    ASSERT_STREQ(name(game.state), "VICTORY");
-    click(game.victory_buttons[1]);  // go_to_menu
-    ASSERT_STREQ(name(game.state), "MENU");
+    ASSERT_STREQ(name(rules_of(game).state), "VICTORY");
+    click(view_of(game).victory_buttons[1]);  // go_to_menu
+    ASSERT_STREQ(name(rules_of(game).state), "MENU");
     type(game, "e_");
-    click(game.menu_buttons[0]);
-    ASSERT_STREQ(name(game.state), "PLAY");
+    click(view_of(game).menu_buttons[0]);
+    ASSERT_STREQ(name(rules_of(game).state), "PLAY");
     type(game, "m");
-    EXPECT_EQ(game.cheat_buffer, U"we_adore_m");
+    EXPECT_EQ(rules_of(game).cheat_buffer, U"we_adore_m");
     testing::internal::CaptureStdout();
     type(game, "oth");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
-    EXPECT_STREQ(name(game.state), "VICTORY");
+    EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ constexpr int WALL_X = 358, WALL_Y = 108;
 
 class Draw : public GameTest {
 protected:
-    Rgba at(int x, int y) const { return game.screen.at(x, y); }
+    Rgba at(int x, int y) const { return view_of(game).screen.at(x, y); }
     void start() { game.start_game(); }
-    void away_from_buttons() { Headless::set_mouse(game.platform, {5, 5}); }
+    void away_from_buttons() { Headless::set_mouse(platform_of(game), {5, 5}); }
 
     // How many fully opaque pixels the text has where it was placed with its
     // top-left corner at (x, y); each must show its color exactly.
@@ -66,13 +66,14 @@ TEST_F(Draw, MenuShowsItsPictureAndNoMaze) {
         game.draw();
         for (auto [x, y] : {std::pair{0, 0}, std::pair{1919, 0}, std::pair{0, 1079}, std::pair{1919, 1079},
                             std::pair{WALL_X, WALL_Y}}) {
-            EXPECT_EQ(at(x, y), Rgba(game.menu_bg.at(x, y))) << x << "," << y;
+            EXPECT_EQ(at(x, y), Rgba(view_of(game).menu_bg.at(x, y))) << x << "," << y;
         }
         // Above the title (where the maze top and the status line would be),
         // and between the buttons and the credit: the picture alone.
         for (auto [y0, y1] : {std::pair{0, 300}, std::pair{650, 990}}) {
             for (int y = y0; y < y1; ++y) {
-                for (int x = 0; x < 1920; ++x) ASSERT_EQ(at(x, y), Rgba(game.menu_bg.at(x, y))) << x << "," << y;
+                for (int x = 0; x < 1920; ++x)
+                    ASSERT_EQ(at(x, y), Rgba(view_of(game).menu_bg.at(x, y))) << x << "," << y;
             }
         }
     }
@@ -96,8 +97,8 @@ TEST_F(Draw, PauseDimsLessThanGameOverAndVictoryNotAtAll) {
     away_from_buttons();
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.state));
-        game.state = c.state;
-        game.confetti_parts.clear();
+        rules_of(game).state = c.state;
+        view_of(game).confetti_parts.clear();
         game.draw();
         for (auto [x, y, color] : {std::tuple{WALL_X, WALL_Y, palette::WALL}, std::tuple{0, 0, palette::BG},
                                    std::tuple{1919, 1079, palette::BG}}) {
@@ -108,10 +109,10 @@ TEST_F(Draw, PauseDimsLessThanGameOverAndVictoryNotAtAll) {
             EXPECT_NEAR(got.b, color.b * keep, 1.0) << x << "," << y;
         }
     }
-    game.state = ScreenState::Pause;
+    rules_of(game).state = ScreenState::Pause;
     game.draw();
     const Rgba pause = at(WALL_X, WALL_Y);
-    game.state = ScreenState::GameOver;
+    rules_of(game).state = ScreenState::GameOver;
     game.draw();
     const Rgba over = at(WALL_X, WALL_Y);
     EXPECT_GT(pause.r, over.r);
@@ -121,16 +122,16 @@ TEST_F(Draw, PauseDimsLessThanGameOverAndVictoryNotAtAll) {
 TEST_F(Draw, VictoryLeavesUncoveredWallsUndimmedUnderTheConfetti) {
     start();
     away_from_buttons();
-    game.state = ScreenState::Victory;
+    rules_of(game).state = ScreenState::Victory;
     game.spawn_confetti();
     game.draw();
-    ASSERT_EQ(game.confetti_parts.size(), 200u);
+    ASSERT_EQ(view_of(game).confetti_parts.size(), 200u);
     // The center pixels of the top wall row's tiles that no piece covers.
     int checked = 0;
     for (int tx = 0; tx < 28; ++tx) {
         const int x = 358 + tx * 43 + 21, y = 108 + 21;
         bool covered = false;
-        for (const ConfettiParticle& p : game.confetti_parts) {
+        for (const ConfettiParticle& p : view_of(game).confetti_parts) {
             const int px = int(std::trunc(p.x)), py = int(std::trunc(p.y));
             covered = covered || (x >= px && x < px + 6 && y >= py && y < py + 8);
         }
@@ -141,22 +142,24 @@ TEST_F(Draw, VictoryLeavesUncoveredWallsUndimmedUnderTheConfetti) {
     EXPECT_GT(checked, 0);
 }
 
+Font& huge_font(Game& g) { return view_of(g).huge; }
+Font& big_font(Game& g) { return view_of(g).big; }
+
 struct TextCase {
     ScreenState state;
     const char* text;
-    Font Game::*font;
+    Font& (*font)(Game&);
     Rgb color;
     int y;
 };
 
 const TextCase TEXTS[] = {
-    {ScreenState::Menu, "Plumtide", &Game::huge, palette::WHITE, 1080 / 3},
-    {ScreenState::Menu, "Maze Edition - Fullscreen", &Game::big, palette::LILAC, 1080 / 3 + 70},
-    {ScreenState::Pause, "Paused", &Game::huge, palette::WHITE, 1080 / 2 - 80},
-    {ScreenState::GameOver, "Game Over", &Game::huge, palette::RED, 1080 / 2 - 80},
-    {ScreenState::Victory, "Happy Birthday Wenlie!", &Game::huge, palette::YELLOW, 1080 / 3},
-    {ScreenState::Victory, "Mavrin collected all the cheesecakes \U0001F382", &Game::big, palette::WHITE,
-     1080 / 3 + 70},
+    {ScreenState::Menu, "Plumtide", &huge_font, palette::WHITE, 1080 / 3},
+    {ScreenState::Menu, "Maze Edition - Fullscreen", &big_font, palette::LILAC, 1080 / 3 + 70},
+    {ScreenState::Pause, "Paused", &huge_font, palette::WHITE, 1080 / 2 - 80},
+    {ScreenState::GameOver, "Game Over", &huge_font, palette::RED, 1080 / 2 - 80},
+    {ScreenState::Victory, "Happy Birthday Wenlie!", &huge_font, palette::YELLOW, 1080 / 3},
+    {ScreenState::Victory, "Mavrin collected all the cheesecakes \U0001F382", &big_font, palette::WHITE, 1080 / 3 + 70},
 };
 
 TEST_F(Draw, EachScreenShowsItsTextsCenteredInTheirFontAndColor) {
@@ -164,10 +167,10 @@ TEST_F(Draw, EachScreenShowsItsTextsCenteredInTheirFontAndColor) {
     away_from_buttons();
     for (const TextCase& c : TEXTS) {
         SCOPED_TRACE(c.text);
-        game.state = c.state;
+        rules_of(game).state = c.state;
         if (c.state == ScreenState::Victory) game.spawn_confetti();  // texts lie over it
         game.draw();
-        const Layer text = render_text(game.*c.font, c.text, c.color);
+        const Layer text = render_text(c.font(game), c.text, c.color);
         const int x = 960 - floor_div(text.width(), 2), y = c.y - floor_div(text.height(), 2);
         EXPECT_GT(opaque_pixels_at(text, x, y, c.color), 0);
     }
@@ -185,16 +188,16 @@ TEST_F(Draw, CreditAndSignatureArePinkLinesCenteredAcross) {
         SCOPED_TRACE(name(c.state));
         // What lies below the line: the picture, or the play view (no random
         // sprinkles on this row).
-        game.state = ScreenState::Play;
+        rules_of(game).state = ScreenState::Play;
         game.draw();
         std::vector<Rgba> below;
         for (int y = c.y - 12; y <= c.y + 12; ++y) {
             for (int x = 0; x < 1920; ++x) {
-                below.push_back(c.state == ScreenState::Menu ? Rgba(game.menu_bg.at(x, y)) : at(x, y));
+                below.push_back(c.state == ScreenState::Menu ? Rgba(view_of(game).menu_bg.at(x, y)) : at(x, y));
             }
         }
-        game.state = c.state;
-        game.confetti_parts.clear();
+        rules_of(game).state = c.state;
+        view_of(game).confetti_parts.clear();
         game.draw();
         int pink = 0, left = 1920, right = -1;
         std::size_t i = 0;
@@ -229,14 +232,14 @@ TEST_F(Draw, StatusLineSitsAboveTheMazeWithBothCountsTogether) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         start();
-        game.player.score = c.score;
-        game.player.lives = c.lives;
+        rules_of(game).player.score = c.score;
+        rules_of(game).player.lives = c.lives;
         for (Tile t : c.eaten) {
-            ASSERT_TRUE(game.pellets.erase(t) || game.power_pellets.erase(t));
+            ASSERT_TRUE(rules_of(game).pellets.erase(t) || rules_of(game).power_pellets.erase(t));
         }
         game.draw();
-        const Layer text = render_text(game.font, c.text, palette::WHITE);
-        const int x0 = game.layout.offset_x, y0 = game.layout.offset_y - 36;
+        const Layer text = render_text(view_of(game).font, c.text, palette::WHITE);
+        const int x0 = view_of(game).layout.offset_x, y0 = view_of(game).layout.offset_y - 36;
         ASSERT_EQ(x0, 358);
         ASSERT_EQ(y0, 72);
         EXPECT_GT(opaque_pixels_at(text, x0, y0, palette::WHITE), 0);
@@ -258,36 +261,36 @@ TEST_F(Draw, StatusLineSitsAboveTheMazeWithBothCountsTogether) {
 
 TEST_F(Draw, VictoryStepsTheConfettiOncePerDrawnFrame) {
     start();
-    game.state = ScreenState::Victory;
+    rules_of(game).state = ScreenState::Victory;
     game.spawn_confetti();
-    std::vector<ConfettiParticle> before = game.confetti_parts;
+    std::vector<ConfettiParticle> before = view_of(game).confetti_parts;
     for (int frame = 1; frame <= 2; ++frame) {
         SCOPED_TRACE(frame);
         game.draw();
-        ASSERT_EQ(game.confetti_parts.size(), 200u);
+        ASSERT_EQ(view_of(game).confetti_parts.size(), 200u);
         for (std::size_t i = 0; i < before.size(); ++i) {
-            const ConfettiParticle& p = game.confetti_parts[i];
+            const ConfettiParticle& p = view_of(game).confetti_parts[i];
             EXPECT_EQ(p.x, before[i].x + before[i].vx);
             EXPECT_EQ(p.y, before[i].y + before[i].vy);
             EXPECT_EQ(p.vy, before[i].vy + 80.0 / 60.0);
             EXPECT_EQ(p.life, before[i].life - 1.0 / 60.0);
         }
-        before = game.confetti_parts;
+        before = view_of(game).confetti_parts;
     }
 }
 
 TEST_F(Draw, OnlyTheVictoryScreenMovesTheConfetti) {
     start();
     game.spawn_confetti();
-    const std::vector<ConfettiParticle> parts = game.confetti_parts;
+    const std::vector<ConfettiParticle> parts = view_of(game).confetti_parts;
     for (ScreenState s : {ScreenState::Menu, ScreenState::Play, ScreenState::Pause, ScreenState::GameOver}) {
         SCOPED_TRACE(name(s));
-        game.state = s;
+        rules_of(game).state = s;
         game.draw();
-        ASSERT_EQ(game.confetti_parts.size(), parts.size());
+        ASSERT_EQ(view_of(game).confetti_parts.size(), parts.size());
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            EXPECT_EQ(game.confetti_parts[i].x, parts[i].x);
-            EXPECT_EQ(game.confetti_parts[i].y, parts[i].y);
+            EXPECT_EQ(view_of(game).confetti_parts[i].x, parts[i].x);
+            EXPECT_EQ(view_of(game).confetti_parts[i].y, parts[i].y);
         }
     }
 }
@@ -295,24 +298,24 @@ TEST_F(Draw, OnlyTheVictoryScreenMovesTheConfetti) {
 TEST_F(Draw, ButtonUnderTheMouseShowsItsHoverColorInTheSameFrame) {
     struct Case {
         ScreenState state;
-        const std::vector<Button> Game::*set;
+        std::vector<Button>& (*set)(Game&);
     };
     const Case cases[] = {
-        {ScreenState::Menu, &Game::menu_buttons},
-        {ScreenState::Pause, &Game::pause_buttons},
-        {ScreenState::GameOver, &Game::gameover_buttons},
-        {ScreenState::Victory, &Game::victory_buttons},
+        {ScreenState::Menu, [](Game& g) -> std::vector<Button>& { return view_of(g).menu_buttons; }},
+        {ScreenState::Pause, [](Game& g) -> std::vector<Button>& { return view_of(g).pause_buttons; }},
+        {ScreenState::GameOver, [](Game& g) -> std::vector<Button>& { return view_of(g).gameover_buttons; }},
+        {ScreenState::Victory, [](Game& g) -> std::vector<Button>& { return view_of(g).victory_buttons; }},
     };
     start();
     for (const Case& c : cases) {
-        const std::vector<Button>& set = game.*c.set;
+        const std::vector<Button>& set = c.set(game);
         for (std::size_t hovered = 0; hovered < 3; ++hovered) {  // 2: the mouse elsewhere
             SCOPED_TRACE(testing::Message() << name(c.state) << " hovering " << hovered);
-            game.state = c.state;
-            game.confetti_parts.clear();
+            rules_of(game).state = c.state;
+            view_of(game).confetti_parts.clear();
             if (hovered < 2) {
                 const PixelRect r = set[hovered].rect;
-                Headless::set_mouse(game.platform, {double(r.x + r.w / 2), double(r.y + r.h / 2)});
+                Headless::set_mouse(platform_of(game), {double(r.x + r.w / 2), double(r.y + r.h / 2)});
             } else {
                 away_from_buttons();
             }
@@ -326,12 +329,12 @@ TEST_F(Draw, ButtonUnderTheMouseShowsItsHoverColorInTheSameFrame) {
 
 TEST_F(Draw, PlayShowsNoButtons) {
     start();
-    for (const std::vector<Button>* set :
-         {&game.menu_buttons, &game.pause_buttons, &game.gameover_buttons, &game.victory_buttons}) {
+    for (const std::vector<Button>* set : {&view_of(game).menu_buttons, &view_of(game).pause_buttons,
+                                           &view_of(game).gameover_buttons, &view_of(game).victory_buttons}) {
         for (const Button& b : *set) {
-            Headless::set_mouse(game.platform, {double(b.rect.x + 1), double(b.rect.y + 1)});
+            Headless::set_mouse(platform_of(game), {double(b.rect.x + 1), double(b.rect.y + 1)});
             game.draw();
-            const Layer label = render_text(game.big, b.text, palette::WHITE);
+            const Layer label = render_text(view_of(game).big, b.text, palette::WHITE);
             int white = 0, opaque = 0;
             for (int y = 0; y < label.height(); ++y) {
                 for (int x = 0; x < label.width(); ++x) {

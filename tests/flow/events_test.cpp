@@ -26,9 +26,9 @@ protected:
     // reset zeroes the mode timer, restart keeps it, and both give a fresh
     // score and three lives.
     void mark() {
-        game.mode_timer = 3.0;
-        game.player.score = 120;
-        game.player.lives = 1;
+        rules_of(game).mode_timer = 3.0;
+        rules_of(game).player.score = 120;
+        rules_of(game).player.lives = 1;
     }
     int clicks() const { return played().click; }
 };
@@ -46,11 +46,14 @@ const char* name(Via via) {
 
 // Which of the three roads ran since mark().
 Via via_of(const Game& game) {
-    if (game.player.score == 120 && game.player.lives == 1 && game.mode_timer == 3.0) return Via::Nothing;
-    if (game.player.score == 0 && game.player.lives == 3 && game.mode_timer == 0.0) return Via::LevelReset;
-    if (game.player.score == 0 && game.player.lives == 3 && game.mode_timer == 3.0) return Via::Restart;
-    ADD_FAILURE() << "score " << game.player.score << " lives " << game.player.lives << " mode_timer "
-                  << game.mode_timer;
+    if (rules_of(game).player.score == 120 && rules_of(game).player.lives == 1 && rules_of(game).mode_timer == 3.0)
+        return Via::Nothing;
+    if (rules_of(game).player.score == 0 && rules_of(game).player.lives == 3 && rules_of(game).mode_timer == 0.0)
+        return Via::LevelReset;
+    if (rules_of(game).player.score == 0 && rules_of(game).player.lives == 3 && rules_of(game).mode_timer == 3.0)
+        return Via::Restart;
+    ADD_FAILURE() << "score " << rules_of(game).player.score << " lives " << rules_of(game).player.lives
+                  << " mode_timer " << rules_of(game).mode_timer;
     return Via::Nothing;
 }
 
@@ -63,13 +66,13 @@ Event click_on(const Button& b, int button = 1) {
 
 const std::vector<Button>& set_of(const Game& game, ScreenState s) {
     switch (s) {
-        case ScreenState::Menu: return game.menu_buttons;
-        case ScreenState::Pause: return game.pause_buttons;
-        case ScreenState::GameOver: return game.gameover_buttons;
-        case ScreenState::Victory: return game.victory_buttons;
+        case ScreenState::Menu: return view_of(game).menu_buttons;
+        case ScreenState::Pause: return view_of(game).pause_buttons;
+        case ScreenState::GameOver: return view_of(game).gameover_buttons;
+        case ScreenState::Victory: return view_of(game).victory_buttons;
         case ScreenState::Play: break;
     }
-    return game.menu_buttons;
+    return view_of(game).menu_buttons;
 }
 
 constexpr ScreenState ALL_STATES[] = {ScreenState::Menu, ScreenState::Play, ScreenState::Pause, ScreenState::GameOver,
@@ -105,11 +108,11 @@ constexpr Transition TRANSITIONS[] = {
 TEST_F(Events, EveryRowOfTheStateTable) {
     for (const Transition& t : TRANSITIONS) {
         SCOPED_TRACE(testing::Message() << name(t.from) << " key " << int(t.key) << " button " << t.button);
-        game.state = t.from;
+        rules_of(game).state = t.from;
         mark();
         const Event event = t.button < 0 ? Event::key_down(t.key, t.text) : click_on(set_of(game, t.from)[t.button]);
         game.handle_event(event);
-        EXPECT_STREQ(name(game.state), name(t.to));
+        EXPECT_STREQ(name(rules_of(game).state), name(t.to));
         EXPECT_STREQ(name(via_of(game)), name(t.via));
     }
 }
@@ -118,7 +121,7 @@ TEST_F(Events, QuitEventEndsTheProcessWithStatusZeroInEveryState) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (ScreenState s : ALL_STATES) {
         SCOPED_TRACE(name(s));
-        game.state = s;
+        rules_of(game).state = s;
         EXPECT_EXIT(game.handle_event(Event::quit()), testing::ExitedWithCode(0), "");
     }
 }
@@ -127,33 +130,33 @@ TEST_F(Events, EscapeEndsTheProcessWithStatusZeroInEveryState) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (ScreenState s : ALL_STATES) {
         SCOPED_TRACE(name(s));
-        game.state = s;
+        rules_of(game).state = s;
         EXPECT_EXIT(game.handle_event(Event::key_down(Key::Escape)), testing::ExitedWithCode(0), "");
     }
 }
 
 TEST_F(Events, EscapeAmongPendingEventsEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Headless::push_event(game.platform, Event::key_down(Key::Other, "x"));
-    Headless::push_event(game.platform, Event::key_down(Key::Escape));
-    Headless::push_event(game.platform, Event::key_down(Key::Return));
+    Headless::push_event(platform_of(game), Event::key_down(Key::Other, "x"));
+    Headless::push_event(platform_of(game), Event::key_down(Key::Escape));
+    Headless::push_event(platform_of(game), Event::key_down(Key::Return));
     EXPECT_EXIT(game.handle_events(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Events, ClickOnQuitEndsTheProcessWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_EQ(game.menu_buttons[1].text, "Quit");
-    EXPECT_EXIT(game.handle_event(click_on(game.menu_buttons[1])), testing::ExitedWithCode(0), "");
+    ASSERT_EQ(view_of(game).menu_buttons[1].text, "Quit");
+    EXPECT_EXIT(game.handle_event(click_on(view_of(game).menu_buttons[1])), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Events, EnterOrSpaceOutsideTheMenuStartsNothing) {
     for (ScreenState s : {ScreenState::Play, ScreenState::Pause, ScreenState::GameOver, ScreenState::Victory}) {
         for (Key k : {Key::Return, Key::Space}) {
             SCOPED_TRACE(testing::Message() << name(s) << " key " << int(k));
-            game.state = s;
+            rules_of(game).state = s;
             mark();
             game.handle_event(Event::key_down(k, k == Key::Space ? " " : ""));
-            EXPECT_STREQ(name(game.state), name(s));
+            EXPECT_STREQ(name(rules_of(game).state), name(s));
             EXPECT_STREQ(name(via_of(game)), "nothing");
         }
     }
@@ -162,9 +165,9 @@ TEST_F(Events, EnterOrSpaceOutsideTheMenuStartsNothing) {
 TEST_F(Events, KeypadEnterNeverStarts) {
     mark();
     game.handle_event(Event::key_down(Key::KeypadEnter));
-    EXPECT_STREQ(name(game.state), "MENU");
+    EXPECT_STREQ(name(rules_of(game).state), "MENU");
     EXPECT_STREQ(name(via_of(game)), "nothing");
-    EXPECT_FALSE(game.initial_pellets.has_value());
+    EXPECT_FALSE(rules_of(game).initial_pellets.has_value());
 }
 
 TEST_F(Events, RAndPInTheWrongStatesOnlyFeedTheBuffer) {
@@ -179,14 +182,14 @@ TEST_F(Events, RAndPInTheWrongStatesOnlyFeedTheBuffer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << name(c.state) << " " << c.text);
-        game.state = c.state;
-        game.cheat_buffer.clear();
+        rules_of(game).state = c.state;
+        rules_of(game).cheat_buffer.clear();
         mark();
         game.handle_event(Event::key_down(c.key, c.text));
-        EXPECT_STREQ(name(game.state), name(c.state));
+        EXPECT_STREQ(name(rules_of(game).state), name(c.state));
         EXPECT_STREQ(name(via_of(game)), "nothing");
-        EXPECT_EQ(game.cheat_buffer.size(), 1u);
-        EXPECT_EQ(game.cheat_buffer[0], char32_t(c.text[0]));
+        EXPECT_EQ(rules_of(game).cheat_buffer.size(), 1u);
+        EXPECT_EQ(rules_of(game).cheat_buffer[0], char32_t(c.text[0]));
     }
 }
 
@@ -197,12 +200,12 @@ TEST_F(Events, OtherMouseButtonsOnAButtonOnlyClick) {
         for (std::size_t i = 0; i < 2; ++i) {
             for (int n : numbers) {
                 SCOPED_TRACE(testing::Message() << name(s) << " button " << i << " mouse " << n);
-                game.state = s;
+                rules_of(game).state = s;
                 mark();
                 const int before = clicks();
                 game.handle_event(click_on(set_of(game, s)[i], n));
                 EXPECT_EQ(clicks(), before + 1);
-                EXPECT_STREQ(name(game.state), name(s));
+                EXPECT_STREQ(name(rules_of(game).state), name(s));
                 EXPECT_STREQ(name(via_of(game)), "nothing");
             }
         }
@@ -223,18 +226,18 @@ TEST_F(Events, LeftClickInPlayOrOnAnEmptySpotOnlyClicks) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << name(c.state) << " at " << c.at.x << "," << c.at.y);
-        game.state = c.state;
+        rules_of(game).state = c.state;
         mark();
         const int before = clicks();
         game.handle_event(Event::mouse_down(1, int(c.at.x), int(c.at.y)));
         EXPECT_EQ(clicks(), before + 1);
-        EXPECT_STREQ(name(game.state), name(c.state));
+        EXPECT_STREQ(name(rules_of(game).state), name(c.state));
         EXPECT_STREQ(name(via_of(game)), "nothing");
     }
 }
 
 TEST_F(Events, ClicksOnTheRightAndBottomEdgesMiss) {
-    const PixelRect r = game.pause_buttons[0].rect;  // "Resume"
+    const PixelRect r = view_of(game).pause_buttons[0].rect;  // "Resume"
     const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     struct Case {
         int x, y;
@@ -255,18 +258,18 @@ TEST_F(Events, ClicksOnTheRightAndBottomEdgesMiss) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        game.state = ScreenState::Pause;
+        rules_of(game).state = ScreenState::Pause;
         game.handle_event(Event::mouse_down(1, c.x, c.y));
-        EXPECT_STREQ(name(game.state), c.hits ? "PLAY" : "PAUSE");
+        EXPECT_STREQ(name(rules_of(game).state), c.hits ? "PLAY" : "PAUSE");
     }
 }
 
 TEST_F(Events, QuitToMenuOnThePauseScreenResetsAndThenClicks) {
-    game.state = ScreenState::Pause;
+    rules_of(game).state = ScreenState::Pause;
     mark();
     const int before = clicks();
-    game.handle_event(click_on(game.pause_buttons[1]));
-    EXPECT_STREQ(name(game.state), "MENU");
+    game.handle_event(click_on(view_of(game).pause_buttons[1]));
+    EXPECT_STREQ(name(rules_of(game).state), "MENU");
     EXPECT_STREQ(name(via_of(game)), "level reset");
     EXPECT_EQ(clicks(), before + 1);
 }
@@ -291,10 +294,10 @@ TEST_F(Events, ButtonsAnswerOnlyInTheirOwnState) {
         bool overlaps = false;
         for (const Button& own : set_of(game, c.state)) overlaps = overlaps || own.rect.contains(center(b));
         ASSERT_FALSE(overlaps);
-        game.state = c.state;
+        rules_of(game).state = c.state;
         mark();
         game.handle_event(click_on(b));
-        EXPECT_STREQ(name(game.state), name(c.state));
+        EXPECT_STREQ(name(rules_of(game).state), name(c.state));
         EXPECT_STREQ(name(via_of(game)), "nothing");
     }
 }
@@ -302,13 +305,13 @@ TEST_F(Events, ButtonsAnswerOnlyInTheirOwnState) {
 TEST_F(Events, SpaceAppendsASpaceAndEnterNothingInEveryState) {
     for (ScreenState s : ALL_STATES) {
         SCOPED_TRACE(name(s));
-        game.state = s;
-        game.cheat_buffer = U"ab";
+        rules_of(game).state = s;
+        rules_of(game).cheat_buffer = U"ab";
         game.handle_event(Event::key_down(Key::Return));
-        EXPECT_EQ(game.cheat_buffer, U"ab");
-        game.state = s;
+        EXPECT_EQ(rules_of(game).cheat_buffer, U"ab");
+        rules_of(game).state = s;
         game.handle_event(Event::key_down(Key::Space, " "));
-        EXPECT_EQ(game.cheat_buffer, U"ab ");
+        EXPECT_EQ(rules_of(game).cheat_buffer, U"ab ");
     }
 }
 
@@ -316,7 +319,7 @@ TEST_F(Events, OnlyKeyDownsReachTheCheatBuffer) {
     game.handle_event(Event::key_down(Key::Other, "q"));
     game.handle_event(Event::mouse_down(1, 10, 10));
     game.handle_event(Event::mouse_down(3, 10, 10));
-    EXPECT_EQ(game.cheat_buffer, U"q");
+    EXPECT_EQ(rules_of(game).cheat_buffer, U"q");
 }
 
 }  // namespace

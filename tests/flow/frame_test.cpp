@@ -44,20 +44,20 @@ private:
 
 class Frame : public GameTest {
 protected:
-    Frame() { game.platform.set_clock(clock_); }
+    Frame() { platform_of(game).set_clock(clock_); }
     // A pass whose dt is one short tick, whatever ran before it.
     void frame() {
-        game.platform.tick(FPS);
+        platform_of(game).tick(FPS);
         game.frame();
     }
     ExactClock clock_;
     void hold(std::initializer_list<Key> keys) {
         for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::A, Key::D, Key::W, Key::S}) {
-            Headless::set_held(game.platform, k, std::find(keys.begin(), keys.end(), k) != keys.end());
+            Headless::set_held(platform_of(game), k, std::find(keys.begin(), keys.end(), k) != keys.end());
         }
     }
     std::vector<std::uint32_t> pixels() const {
-        const Canvas& s = game.screen;
+        const Canvas& s = view_of(game).screen;
         std::vector<std::uint32_t> out;
         for (int y = 0; y < s.height; ++y) out.insert(out.end(), s.row(y), s.row(y) + s.width);
         return out;
@@ -92,12 +92,12 @@ TEST_F(Frame, HeldKeysSteerByTheirPriority) {
     game.handle_event(Event::key_down(Key::Return));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "first held key " << int(c.held[0]) << " of " << c.held.size());
-        game.state = ScreenState::Play;
-        game.player.next_dir = {9, 9};
+        rules_of(game).state = ScreenState::Play;
+        rules_of(game).player.next_dir = {9, 9};
         hold({});
-        for (Key k : c.held) Headless::set_held(game.platform, k, true);
+        for (Key k : c.held) Headless::set_held(platform_of(game), k, true);
         frame();
-        EXPECT_EQ(game.player.next_dir, c.wanted);
+        EXPECT_EQ(rules_of(game).player.next_dir, c.wanted);
     }
 }
 
@@ -105,65 +105,65 @@ TEST_F(Frame, ReleasingEveryKeyKeepsTheWantedDirection) {
     game.handle_event(Event::key_down(Key::Return));
     hold({Key::Up});
     game.poll_held_keys();
-    ASSERT_EQ(game.player.next_dir, (Vec{0, -1}));
+    ASSERT_EQ(rules_of(game).player.next_dir, (Vec{0, -1}));
     hold({});
     game.poll_held_keys();
-    EXPECT_EQ(game.player.next_dir, (Vec{0, -1}));
+    EXPECT_EQ(rules_of(game).player.next_dir, (Vec{0, -1}));
     frame();
-    EXPECT_EQ(game.player.next_dir, (Vec{0, -1}));
+    EXPECT_EQ(rules_of(game).player.next_dir, (Vec{0, -1}));
 }
 
 TEST_F(Frame, KeysAreNotPolledOutsidePlay) {
     for (ScreenState s : {ScreenState::Menu, ScreenState::Pause, ScreenState::GameOver, ScreenState::Victory}) {
         SCOPED_TRACE(name(s));
-        game.state = s;
-        game.player.next_dir = {0, 1};
+        rules_of(game).state = s;
+        rules_of(game).player.next_dir = {0, 1};
         hold({Key::Left, Key::A});
         frame();
-        EXPECT_STREQ(name(game.state), name(s));
-        EXPECT_EQ(game.player.next_dir, (Vec{0, 1}));
+        EXPECT_STREQ(name(rules_of(game).state), name(s));
+        EXPECT_EQ(rules_of(game).player.next_dir, (Vec{0, 1}));
     }
 }
 
 TEST_F(Frame, EnterOnTheMenuWithAnArrowHeldTurnsInTheSamePass) {
     hold({Key::Left});
-    Headless::push_event(game.platform, Event::key_down(Key::Return));
+    Headless::push_event(platform_of(game), Event::key_down(Key::Return));
     frame();
-    ASSERT_STREQ(name(game.state), "PLAY");
-    EXPECT_EQ(game.player.next_dir, (Vec{-1, 0}));
+    ASSERT_STREQ(name(rules_of(game).state), "PLAY");
+    EXPECT_EQ(rules_of(game).player.next_dir, (Vec{-1, 0}));
     // The first update already saw the wanted direction: she turned and moved.
-    EXPECT_EQ(game.player.dir, (Vec{-1, 0}));
-    EXPECT_LT(game.player.pos.x, 14.5);
-    EXPECT_EQ(game.player.pos.y, 18.5);
+    EXPECT_EQ(rules_of(game).player.dir, (Vec{-1, 0}));
+    EXPECT_LT(rules_of(game).player.pos.x, 14.5);
+    EXPECT_EQ(rules_of(game).player.pos.y, 18.5);
 }
 
 TEST_F(Frame, PInPlayPausesBeforeKeysArePolledOrAnythingMoves) {
     game.handle_event(Event::key_down(Key::Return));
     hold({Key::Left});
-    Headless::push_event(game.platform, Event::key_down(Key::P, "p"));
-    const std::vector<Vec> ghosts_before = {game.ghosts[0].pos, game.ghosts[1].pos, game.ghosts[2].pos,
-                                            game.ghosts[3].pos};
+    Headless::push_event(platform_of(game), Event::key_down(Key::P, "p"));
+    const std::vector<Vec> ghosts_before = {rules_of(game).ghosts[0].pos, rules_of(game).ghosts[1].pos,
+                                            rules_of(game).ghosts[2].pos, rules_of(game).ghosts[3].pos};
     frame();
-    EXPECT_STREQ(name(game.state), "PAUSE");
-    EXPECT_EQ(game.player.next_dir, (Vec{0, 0}));
-    EXPECT_EQ(game.player.pos, (Vec{14.5, 18.5}));
-    EXPECT_EQ(game.player.anim_timer, 0.0);
-    EXPECT_EQ(game.mode_timer, 0.0);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(game.ghosts[i].pos, ghosts_before[i]) << i;
+    EXPECT_STREQ(name(rules_of(game).state), "PAUSE");
+    EXPECT_EQ(rules_of(game).player.next_dir, (Vec{0, 0}));
+    EXPECT_EQ(rules_of(game).player.pos, (Vec{14.5, 18.5}));
+    EXPECT_EQ(rules_of(game).player.anim_timer, 0.0);
+    EXPECT_EQ(rules_of(game).mode_timer, 0.0);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(rules_of(game).ghosts[i].pos, ghosts_before[i]) << i;
 }
 
 TEST_F(Frame, EventsOfOnePassAreTakenOldestFirst) {
     // P then Enter on the menu: P does nothing there and Enter starts. Enter
     // then P: play starts and is paused at once.
-    Headless::push_event(game.platform, Event::key_down(Key::P, "p"));
-    Headless::push_event(game.platform, Event::key_down(Key::Return));
+    Headless::push_event(platform_of(game), Event::key_down(Key::P, "p"));
+    Headless::push_event(platform_of(game), Event::key_down(Key::Return));
     frame();
-    EXPECT_STREQ(name(game.state), "PLAY");
+    EXPECT_STREQ(name(rules_of(game).state), "PLAY");
     game.go_to_menu();
-    Headless::push_event(game.platform, Event::key_down(Key::Return));
-    Headless::push_event(game.platform, Event::key_down(Key::P, "p"));
+    Headless::push_event(platform_of(game), Event::key_down(Key::Return));
+    Headless::push_event(platform_of(game), Event::key_down(Key::P, "p"));
     frame();
-    EXPECT_STREQ(name(game.state), "PAUSE");
+    EXPECT_STREQ(name(rules_of(game).state), "PAUSE");
 }
 
 class Composition : public Frame {
@@ -171,36 +171,39 @@ protected:
     // Everything in one spot, so that each layer hides part of the one before.
     void crowd() {
         game.handle_event(Event::key_down(Key::Return));
-        for (Ghost& g : game.ghosts) {
-            g.tile = game.player.tile;
-            g.pos = game.player.pos;
+        for (Ghost& g : rules_of(game).ghosts) {
+            g.tile = rules_of(game).player.tile;
+            g.pos = rules_of(game).player.pos;
         }
-        game.ghosts[1].pos.x += 0.3;
-        game.ghosts[2].pos.y -= 0.3;
-        game.player.lives = -2;
+        rules_of(game).ghosts[1].pos.x += 0.3;
+        rules_of(game).ghosts[2].pos.y -= 0.3;
+        rules_of(game).player.lives = -2;
     }
     void play_view(Random& rng, bool ghosts_reversed = false, bool heroine_first = false) {
-        Canvas& s = game.screen;
+        Canvas& s = view_of(game).screen;
         SpriteLayers layers;
-        render::draw_maze(s, game.grid, game.pellets, game.power_pellets, game.layout, rng);
-        if (heroine_first) draw_player(s, game.player, game.layout, layers);
+        render::draw_maze(s, rules_of(game).grid, rules_of(game).pellets, rules_of(game).power_pellets,
+                          view_of(game).layout, rng);
+        if (heroine_first) draw_player(s, rules_of(game).player, view_of(game).layout, layers);
         if (ghosts_reversed) {
-            for (auto g = game.ghosts.rbegin(); g != game.ghosts.rend(); ++g) draw_ghost(s, *g, game.layout);
+            for (auto g = rules_of(game).ghosts.rbegin(); g != rules_of(game).ghosts.rend(); ++g)
+                draw_ghost(s, *g, view_of(game).layout);
         } else {
-            for (const Ghost& g : game.ghosts) draw_ghost(s, g, game.layout);
+            for (const Ghost& g : rules_of(game).ghosts) draw_ghost(s, g, view_of(game).layout);
         }
-        if (!heroine_first) draw_player(s, game.player, game.layout, layers);
-        render::draw_hud(s, game.font, game.player.score, game.player.lives,
-                         int(game.pellets.size() + game.power_pellets.size()), game.layout);
+        if (!heroine_first) draw_player(s, rules_of(game).player, view_of(game).layout, layers);
+        render::draw_hud(s, view_of(game).font, rules_of(game).player.score, rules_of(game).player.lives,
+                         int(rules_of(game).pellets.size() + rules_of(game).power_pellets.size()),
+                         view_of(game).layout);
     }
     void buttons(const std::vector<Button>& set, Point mouse) {
-        for (const Button& b : set) b.draw(game.screen, mouse);
+        for (const Button& b : set) b.draw(view_of(game).screen, mouse);
     }
 };
 
 TEST_F(Composition, PlayIsMazeThenGhostsInOrderThenHeroineThenStatusLine) {
     crowd();
-    Random rng = game.rng;
+    Random rng = rules_of(game).rng;
     game.draw();
     const std::vector<std::uint32_t> drawn = pixels();
 
@@ -231,19 +234,20 @@ TEST_F(Composition, PauseAndGameOverDimTheWholePlayViewThenTitleThenButtons) {
     crowd();
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.state));
-        game.state = c.state;
-        const std::vector<Button>& set = c.state == ScreenState::Pause ? game.pause_buttons : game.gameover_buttons;
+        rules_of(game).state = c.state;
+        const std::vector<Button>& set =
+            c.state == ScreenState::Pause ? view_of(game).pause_buttons : view_of(game).gameover_buttons;
         // The last pixel inside, so a mouse reading that differs by one shows.
         const PixelRect r = set[1].rect;
         const Point mouse{double(r.x + r.w - 1), double(r.y + r.h - 1)};
-        Headless::set_mouse(game.platform, mouse);
-        Random rng = game.rng;
+        Headless::set_mouse(platform_of(game), mouse);
+        Random rng = rules_of(game).rng;
         game.draw();
         const std::vector<std::uint32_t> drawn = pixels();
 
         play_view(rng);
-        dim(game.screen, c.alpha);
-        draw_text_centered(game.screen, game.huge, c.title, c.color, 960, 540 - 80);
+        dim(view_of(game).screen, c.alpha);
+        draw_text_centered(view_of(game).screen, view_of(game).huge, c.title, c.color, 960, 540 - 80);
         buttons(set, mouse);
         EXPECT_TRUE(pixels() == drawn);
     }
@@ -251,24 +255,25 @@ TEST_F(Composition, PauseAndGameOverDimTheWholePlayViewThenTitleThenButtons) {
 
 TEST_F(Composition, VictoryStepsAndDrawsTheConfettiThenTextsThenButtons) {
     crowd();
-    game.state = ScreenState::Victory;
+    rules_of(game).state = ScreenState::Victory;
     game.spawn_confetti();
-    std::vector<ConfettiParticle> parts = game.confetti_parts;
-    const Point mouse{double(game.victory_buttons[1].rect.x + 5), double(game.victory_buttons[1].rect.y + 5)};
-    Headless::set_mouse(game.platform, mouse);
-    Random rng = game.rng;
+    std::vector<ConfettiParticle> parts = view_of(game).confetti_parts;
+    const Point mouse{double(view_of(game).victory_buttons[1].rect.x + 5),
+                      double(view_of(game).victory_buttons[1].rect.y + 5)};
+    Headless::set_mouse(platform_of(game), mouse);
+    Random rng = rules_of(game).rng;
     game.draw();
     const std::vector<std::uint32_t> drawn = pixels();
 
     play_view(rng);
     update_confetti(parts, 1.0 / FPS);
-    draw_confetti(game.screen, parts);
-    draw_text_centered(game.screen, game.huge, "Happy Birthday Wenlie!", palette::YELLOW, 960, 360);
-    draw_text_centered(game.screen, game.big, "Mavrin collected all the cheesecakes \U0001F382", palette::WHITE, 960,
-                       430);
-    buttons(game.victory_buttons, mouse);
+    draw_confetti(view_of(game).screen, parts);
+    draw_text_centered(view_of(game).screen, view_of(game).huge, "Happy Birthday Wenlie!", palette::YELLOW, 960, 360);
+    draw_text_centered(view_of(game).screen, view_of(game).big, "Mavrin collected all the cheesecakes \U0001F382",
+                       palette::WHITE, 960, 430);
+    buttons(view_of(game).victory_buttons, mouse);
     // The signature's wording is free; every row away from it must match.
-    const Layer line = render_text(game.font, "Xg", palette::PINK);
+    const Layer line = render_text(view_of(game).font, "Xg", palette::PINK);
     const int top = 480 - line.height(), bottom = 480 + line.height();
     const std::vector<std::uint32_t> composed = pixels();
     for (int y = 0; y < 1080; ++y) {
@@ -279,17 +284,18 @@ TEST_F(Composition, VictoryStepsAndDrawsTheConfettiThenTextsThenButtons) {
 }
 
 TEST_F(Composition, MenuIsItsPictureTextsAndButtonsOnly) {
-    const Point mouse{double(game.menu_buttons[0].rect.x + 4), double(game.menu_buttons[0].rect.y + 4)};
-    Headless::set_mouse(game.platform, mouse);
+    const Point mouse{double(view_of(game).menu_buttons[0].rect.x + 4),
+                      double(view_of(game).menu_buttons[0].rect.y + 4)};
+    Headless::set_mouse(platform_of(game), mouse);
     game.draw();
     const std::vector<std::uint32_t> drawn = pixels();
 
-    copy(game.screen, game.menu_bg, 0, 0);
-    draw_text_centered(game.screen, game.huge, "Plumtide", palette::WHITE, 960, 360);
-    draw_text_centered(game.screen, game.big, "Maze Edition - Fullscreen", palette::LILAC, 960, 430);
-    buttons(game.menu_buttons, mouse);
+    copy(view_of(game).screen, view_of(game).menu_bg, 0, 0);
+    draw_text_centered(view_of(game).screen, view_of(game).huge, "Plumtide", palette::WHITE, 960, 360);
+    draw_text_centered(view_of(game).screen, view_of(game).big, "Maze Edition - Fullscreen", palette::LILAC, 960, 430);
+    buttons(view_of(game).menu_buttons, mouse);
     // The credit's wording is free; every row away from it must match.
-    const Layer line = render_text(game.font, "Xg", palette::PINK);
+    const Layer line = render_text(view_of(game).font, "Xg", palette::PINK);
     const int top = 1020 - line.height(), bottom = 1020 + line.height();
     const std::vector<std::uint32_t> composed = pixels();
     for (int y = 0; y < 1080; ++y) {

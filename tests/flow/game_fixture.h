@@ -17,6 +17,7 @@
 
 #include "flow/game.h"
 #include "support/environment.h"
+#include "support/game_probe.h"
 
 using namespace flow;
 using namespace render;
@@ -54,7 +55,8 @@ inline void PrintTo(const Cues& c, std::ostream* os) {
 // -1 for an effect that is not loaded.
 inline Cues cues(const Game& g) {
     auto n = [](const std::optional<Sound>& s) { return s ? s->plays : -1; };
-    return {n(g.s_eat), n(g.s_power), n(g.s_ghost), n(g.s_hit), n(g.s_win), n(g.s_click)};
+    return {n(sounds_of(g).eat), n(sounds_of(g).power), n(sounds_of(g).ghost),
+            n(sounds_of(g).hit), n(sounds_of(g).win),   n(sounds_of(g).click)};
 }
 
 inline std::string show(Vec v) {
@@ -68,10 +70,10 @@ inline std::string show(Tile t) { return "(" + std::to_string(t.x) + ", " + std:
 
 // Stands the heroine at a position going dir, wanting dir.
 inline void park_heroine(Game& g, Vec pos, Vec dir = {0, 0}) {
-    g.player.pos = pos;
-    g.player.tile = tile_of(pos);
-    g.player.dir = dir;
-    g.player.next_dir = dir;
+    rules_of(g).player.pos = pos;
+    rules_of(g).player.tile = tile_of(pos);
+    rules_of(g).player.dir = dir;
+    rules_of(g).player.next_dir = dir;
 }
 
 inline void park_ghost(Ghost& ghost, Vec pos, Vec dir, GhostMode state) {
@@ -131,22 +133,22 @@ struct Scene {
 
 inline Scene scene_of(const Game& g) {
     Scene s;
-    const Player& p = g.player;
+    const Player& p = rules_of(g).player;
     s.heroine = {p.pos, p.dir, p.next_dir, p.tile, p.score, p.lives, p.powered, p.power_timer, p.anim_timer};
     for (std::size_t i = 0; i < s.ghosts.size(); ++i) {
-        const Ghost& gh = g.ghosts.at(i);
+        const Ghost& gh = rules_of(g).ghosts.at(i);
         s.ghosts[i] = {gh.pos, gh.dir, gh.tile, gh.state, gh.frightened_timer, gh.state_timer};
     }
-    s.grid = g.grid;
-    s.pellets = g.pellets;
-    s.power_pellets = g.power_pellets;
-    s.initial_pellets = g.initial_pellets;
-    s.initial_power_pellets = g.initial_power_pellets;
-    s.mode_timer = g.mode_timer;
-    s.ghost_mode = g.ghost_mode;
-    s.state = g.state;
-    s.confetti = g.confetti_parts;
-    s.cheat_buffer = g.cheat_buffer;
+    s.grid = rules_of(g).grid;
+    s.pellets = rules_of(g).pellets;
+    s.power_pellets = rules_of(g).power_pellets;
+    s.initial_pellets = rules_of(g).initial_pellets;
+    s.initial_power_pellets = rules_of(g).initial_power_pellets;
+    s.mode_timer = rules_of(g).mode_timer;
+    s.ghost_mode = rules_of(g).ghost_mode;
+    s.state = rules_of(g).state;
+    s.confetti = view_of(g).confetti_parts;
+    s.cheat_buffer = rules_of(g).cheat_buffer;
     return s;
 }
 
@@ -213,7 +215,8 @@ struct HeadlessGame {
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(game.s_eat && game.s_power && game.s_ghost && game.s_hit && game.s_win && game.s_click)
+        ASSERT_TRUE(sounds_of(game).eat && sounds_of(game).power && sounds_of(game).ghost && sounds_of(game).hit &&
+                    sounds_of(game).win && sounds_of(game).click)
             << "the effects did not load with the dummy audio driver";
     }
 
@@ -227,8 +230,8 @@ protected:
 // Every piece of the confetti lies where a fresh burst starts: across the
 // maze's width and over its upper half.
 inline void expect_fresh_burst_place(const Game& game) {
-    const Layout& l = game.layout;
-    for (const ConfettiParticle& p : game.confetti_parts) {
+    const Layout& l = view_of(game).layout;
+    for (const ConfettiParticle& p : view_of(game).confetti_parts) {
         EXPECT_GE(p.x, l.offset_x);
         EXPECT_LE(p.x, l.offset_x + l.maze_w);
         EXPECT_GE(p.y, l.offset_y);

@@ -44,14 +44,14 @@ TEST_P(PartialConfetti, PiecesRepaintedAloneMatchTheWholeVictoryScreen) {
     HeadlessSetting setting;
     Game partial{GetParam().size};
     Game whole{GetParam().size};
-    partial.rng = Random(20261221);
-    whole.rng = Random(20261221);
-    whole.partial_redraw = false;
+    rules_of(partial).rng = Random(20261221);
+    rules_of(whole).rng = Random(20261221);
+    view_of(whole).partial_redraw = false;
     long long parts_area = 0, box_area = 0;
     int partial_frames = 0;
     for (Game* g : {&partial, &whole}) {
         g->start_game();
-        g->state = ScreenState::Victory;
+        rules_of(*g).state = ScreenState::Victory;
         g->spawn_confetti();
     }
     for (int frame = 0; frame < 400; ++frame) {
@@ -61,18 +61,19 @@ TEST_P(PartialConfetti, PiecesRepaintedAloneMatchTheWholeVictoryScreen) {
             partial.spawn_confetti();
             whole.spawn_confetti();
         }
-        const Button& b = partial.victory_buttons[static_cast<std::size_t>(frame / 20 % 2)];
+        const Button& b = view_of(partial).victory_buttons[static_cast<std::size_t>(frame / 20 % 2)];
         const Point mouse = frame % 40 < 20 ? Point{1, 1} : Point{b.rect.x + 3.0, b.rect.y + 3.0};
-        Headless::set_mouse(partial.platform, mouse);
-        Headless::set_mouse(whole.platform, mouse);
-        const PixelRect box = confetti_bounds(partial.confetti_parts, {0, 0, partial.WIDTH, partial.HEIGHT});
+        Headless::set_mouse(platform_of(partial), mouse);
+        Headless::set_mouse(platform_of(whole), mouse);
+        const PixelRect box =
+            confetti_bounds(view_of(partial).confetti_parts, {0, 0, view_of(partial).width, view_of(partial).height});
         partial.draw();
         whole.draw();
-        const std::string at = first_difference(partial.screen, whole.screen);
+        const std::string at = first_difference(view_of(partial).screen, view_of(whole).screen);
         ASSERT_EQ(at, "") << "frame " << frame << " differs at " << at;
-        if (!partial.damage.whole()) {
+        if (!view_of(partial).damage.whole()) {
             ++partial_frames;
-            parts_area += partial.damage.area();
+            parts_area += view_of(partial).damage.area();
             box_area += static_cast<long long>(box.w) * box.h;
         }
     }

@@ -44,15 +44,16 @@ struct Pair {
         each([&](Game& g) { g.handle_event(Event::mouse_down(1, static_cast<int>(p.x), static_cast<int>(p.y))); });
     }
     void mouse(Point p) {
-        each([&](Game& g) { Headless::set_mouse(g.platform, p); });
+        each([&](Game& g) { Headless::set_mouse(platform_of(g), p); });
     }
     // Takes small cheesecakes off the board, from its far end, until n of
     // both kinds are left, as eating them would.
     void leave(int n) {
         each([&](Game& g) {
             for (int y = ROWS - 1; y >= 0; --y) {
-                for (int x = COLS - 1; x >= 0 && g.pellets.size() + g.power_pellets.size() > n; --x) {
-                    g.pellets.erase({x, y});
+                for (int x = COLS - 1; x >= 0 && rules_of(g).pellets.size() + rules_of(g).power_pellets.size() > n;
+                     --x) {
+                    rules_of(g).pellets.erase({x, y});
                 }
             }
         });
@@ -60,14 +61,14 @@ struct Pair {
     void steer(int turn) {
         const Key keys[] = {Key::Left, Key::Up, Key::Right, Key::Down};
         each([&](Game& g) {
-            for (int i = 0; i < 4; ++i) Headless::set_held(g.platform, keys[i], i == turn);
+            for (int i = 0; i < 4; ++i) Headless::set_held(platform_of(g), keys[i], i == turn);
         });
     }
     // One pass of the loop without the clock; false after the first frame
     // that differs, with a failure naming it.
     bool frame(double dt) {
         each([&](Game& g) {
-            if (g.state == ScreenState::Play) g.poll_held_keys();
+            if (rules_of(g).state == ScreenState::Play) g.poll_held_keys();
             g.update(dt);
             g.draw();
         });
@@ -75,14 +76,14 @@ struct Pair {
         return same_pictures();
     }
     bool same_pictures() {
-        const Canvas& a = partial.screen;
-        const Canvas& b = whole.screen;
+        const Canvas& a = view_of(partial).screen;
+        const Canvas& b = view_of(whole).screen;
         for (int y = 0; y < a.height; ++y) {
             if (std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width) * 4) == 0) continue;
             int x = 0;
             while (a.row(y)[x] == b.row(y)[x]) ++x;
-            ADD_FAILURE() << "step " << step << " in " << name(whole.state) << ": pixel (" << x << ", " << y << ") is "
-                          << std::hex << a.row(y)[x] << " drawn in parts, " << b.row(y)[x] << " whole";
+            ADD_FAILURE() << "step " << step << " in " << name(rules_of(whole).state) << ": pixel (" << x << ", " << y
+                          << ") is " << std::hex << a.row(y)[x] << " drawn in parts, " << b.row(y)[x] << " whole";
             return false;
         }
         return true;
@@ -104,9 +105,9 @@ TEST_P(PartialRedraw, FramesMatchTheWholeRedrawThroughEveryScreen) {
     HeadlessSetting setting;
     Game partial{GetParam()};
     Game whole{GetParam()};
-    partial.rng = Random(20240611);
-    whole.rng = Random(20240611);
-    whole.partial_redraw = false;
+    rules_of(partial).rng = Random(20240611);
+    rules_of(whole).rng = Random(20240611);
+    view_of(whole).partial_redraw = false;
     Pair pair{partial, whole};
     std::set<std::string> seen;
     int lives_lost = 0, eaten = 0, partial_frames = 0, narrowed = 0;
@@ -114,28 +115,29 @@ TEST_P(PartialRedraw, FramesMatchTheWholeRedrawThroughEveryScreen) {
     auto run = [&](int frames, const auto& each_frame) {
         for (int i = 0; i < frames; ++i) {
             each_frame(i);
-            const int lives = whole.player.lives, left = whole.pellets.size() + whole.power_pellets.size();
-            const int hud_width = partial.labels.hud.image().width();
+            const int lives = rules_of(whole).player.lives,
+                      left = rules_of(whole).pellets.size() + rules_of(whole).power_pellets.size();
+            const int hud_width = view_of(partial).labels.hud.image().width();
             if (!pair.frame(i % 7 == 3 ? 0.033 : 1.0 / 60)) return false;
-            seen.insert(name(whole.state));
-            if (whole.player.lives < lives) ++lives_lost;
-            if (whole.pellets.size() + whole.power_pellets.size() < left) ++eaten;
-            if (!partial.damage.whole()) ++partial_frames;
-            if (!partial.damage.whole() && partial.labels.hud.image().width() < hud_width) ++narrowed;
+            seen.insert(name(rules_of(whole).state));
+            if (rules_of(whole).player.lives < lives) ++lives_lost;
+            if (rules_of(whole).pellets.size() + rules_of(whole).power_pellets.size() < left) ++eaten;
+            if (!view_of(partial).damage.whole()) ++partial_frames;
+            if (!view_of(partial).damage.whole() && view_of(partial).labels.hud.image().width() < hud_width) ++narrowed;
         }
         return true;
     };
     auto play = [&](int i) { pair.steer(i / 37 % 4); };
 
     // The menu with its buttons lighting up under the mouse.
-    ASSERT_TRUE(run(30, [&](int i) { pair.mouse(hover_spot(partial.menu_buttons, i)); }));
+    ASSERT_TRUE(run(30, [&](int i) { pair.mouse(hover_spot(view_of(partial).menu_buttons, i)); }));
     pair.key(Key::Return, "\r");
     pair.mouse({1, 1});
     ASSERT_TRUE(run(400, play));
     // Pause, the buttons hovered, then back through the Resume button.
     pair.key(Key::P, "p");
-    ASSERT_TRUE(run(60, [&](int i) { pair.mouse(hover_spot(partial.pause_buttons, i)); }));
-    pair.click(center_of(partial.pause_buttons[0]));
+    ASSERT_TRUE(run(60, [&](int i) { pair.mouse(hover_spot(view_of(partial).pause_buttons, i)); }));
+    pair.click(center_of(view_of(partial).pause_buttons[0]));
     ASSERT_TRUE(run(300, [&](int i) {
         play(i);
         // A stall on the partial side only: it draws that frame whole.
@@ -145,16 +147,16 @@ TEST_P(PartialRedraw, FramesMatchTheWholeRedrawThroughEveryScreen) {
     }));
     // Victory by the typed phrase, the confetti falling until it is gone.
     pair.type("we_adore_moth");
-    ASSERT_TRUE(run(200, [&](int i) { pair.mouse(hover_spot(partial.victory_buttons, i)); }));
+    ASSERT_TRUE(run(200, [&](int i) { pair.mouse(hover_spot(view_of(partial).victory_buttons, i)); }));
     pair.key(Key::R, "r");
     ASSERT_TRUE(run(200, play));
     // The last life lost to a ghost put on her: game over.
     pair.each([](Game& g) {
-        g.player.lives = 1;
-        for (Ghost& gh : g.ghosts) gh.frightened_timer = 0;
-        park_ghost(g.ghosts[1], g.player.pos, {0, 0}, GhostMode::Chase);
+        rules_of(g).player.lives = 1;
+        for (Ghost& gh : rules_of(g).ghosts) gh.frightened_timer = 0;
+        park_ghost(rules_of(g).ghosts[1], rules_of(g).player.pos, {0, 0}, GhostMode::Chase);
     });
-    ASSERT_TRUE(run(80, [&](int i) { pair.mouse(hover_spot(partial.gameover_buttons, i)); }));
+    ASSERT_TRUE(run(80, [&](int i) { pair.mouse(hover_spot(view_of(partial).gameover_buttons, i)); }));
     pair.key(Key::R, "r");
     ASSERT_TRUE(run(300, [&](int i) {
         play(i);

@@ -21,7 +21,7 @@ TEST_F(QuitSignal, TheNextFrameQuitsWithStatusZeroInEveryState) {
     for (int signal : {SIGINT, SIGTERM}) {
         for (ScreenState s : ALL_STATES) {
             SCOPED_TRACE(std::string(name(s)) + (signal == SIGINT ? ", SIGINT" : ", SIGTERM"));
-            game.state = s;
+            rules_of(game).state = s;
             // A frame that did not quit ends the child with 7, long before the
             // signal's own grace would end it with 0.
             EXPECT_EXIT(

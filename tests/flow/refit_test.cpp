@@ -64,28 +64,28 @@ struct Lockstep {
     void steer(int turn) {
         const Key keys[] = {Key::Left, Key::Up, Key::Right, Key::Down};
         each([&](Game& g) {
-            for (int i = 0; i < 4; ++i) Headless::set_held(g.platform, keys[i], i == turn);
+            for (int i = 0; i < 4; ++i) Headless::set_held(platform_of(g), keys[i], i == turn);
         });
     }
     // The resize as a window gives it: a new screen and its event, taken
     // with the other events of the pass; then both draw from one seed.
     void resize(Size to) {
-        Headless::resize(refit.platform, to);
+        Headless::resize(platform_of(refit), to);
         refit.handle_events();
-        each([](Game& g) { g.rng = Random(20261221); });
+        each([](Game& g) { rules_of(g).rng = Random(20261221); });
         // A burst in flight began over the other layout; from here both show one.
-        refit.confetti_parts = fresh.confetti_parts;
+        view_of(refit).confetti_parts = view_of(fresh).confetti_parts;
         comparing = true;
     }
     bool frames(int count) {
         for (int i = 0; i < count; ++i) {
             steer(i / 29 % 4);
             each([&](Game& g) {
-                Headless::set_mouse(g.platform, {g.WIDTH / 2.0, g.HEIGHT / 2.0 + (i % 40) * 3});
-                if (g.state == ScreenState::Play) g.poll_held_keys();
+                Headless::set_mouse(platform_of(g), {view_of(g).width / 2.0, view_of(g).height / 2.0 + (i % 40) * 3});
+                if (rules_of(g).state == ScreenState::Play) g.poll_held_keys();
                 // Until the resize the two draw at two sizes, which take
                 // different counts from rng; the rules must see one stream.
-                if (!comparing) g.rng = Random(static_cast<std::uint32_t>(step));
+                if (!comparing) rules_of(g).rng = Random(static_cast<std::uint32_t>(step));
                 g.update(i % 9 == 4 ? 0.033 : 1.0 / 60);
                 g.draw();
             });
@@ -95,8 +95,8 @@ struct Lockstep {
         return true;
     }
     bool same_pictures() const {
-        const Canvas& a = refit.screen;
-        const Canvas& b = fresh.screen;
+        const Canvas& a = view_of(refit).screen;
+        const Canvas& b = view_of(fresh).screen;
         if (a.width != b.width || a.height != b.height) {
             ADD_FAILURE() << "step " << step << ": screens of " << a.width << "x" << a.height << " and " << b.width
                           << "x" << b.height;
@@ -106,8 +106,8 @@ struct Lockstep {
             if (std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width) * 4) == 0) continue;
             int x = 0;
             while (a.row(y)[x] == b.row(y)[x]) ++x;
-            ADD_FAILURE() << "step " << step << " in " << flow::name(fresh.state) << ": pixel (" << x << ", " << y
-                          << ") is " << std::hex << a.row(y)[x] << " re-fitted, " << b.row(y)[x] << " started so";
+            ADD_FAILURE() << "step " << step << " in " << flow::name(rules_of(fresh).state) << ": pixel (" << x << ", "
+                          << y << ") is " << std::hex << a.row(y)[x] << " re-fitted, " << b.row(y)[x] << " started so";
             return false;
         }
         return true;
@@ -143,12 +143,12 @@ TEST_P(Refit, DrawsAsAGameStartedAtTheNewSize) {
     enter(Moment::Replay);
     ASSERT_TRUE(run.frames(200));
     run.each([](Game& g) {
-        g.player.lives = 1;
-        for (Ghost& gh : g.ghosts) gh.frightened_timer = 0;
-        park_ghost(g.ghosts[0], g.player.pos, {0, 0}, GhostMode::Chase);
+        rules_of(g).player.lives = 1;
+        for (Ghost& gh : rules_of(g).ghosts) gh.frightened_timer = 0;
+        park_ghost(rules_of(g).ghosts[0], rules_of(g).player.pos, {0, 0}, GhostMode::Chase);
     });
     ASSERT_TRUE(run.frames(1));
-    ASSERT_EQ(fresh.state, ScreenState::GameOver);
+    ASSERT_EQ(rules_of(fresh).state, ScreenState::GameOver);
     enter(Moment::GameOver);
     ASSERT_TRUE(run.frames(30));
 
@@ -156,10 +156,10 @@ TEST_P(Refit, DrawsAsAGameStartedAtTheNewSize) {
     // The rules never saw the size: both games are in one state.
     expect_scene(scene_of(refit), scene_of(fresh));
     // Taken anew, not kept from the first screen.
-    EXPECT_EQ(refit.WIDTH, c.to.width);
-    EXPECT_EQ(refit.HEIGHT, c.to.height);
-    EXPECT_EQ(refit.layout.tile_size, fresh.layout.tile_size);
-    EXPECT_EQ(refit.menu_buttons[0].rect.w, fresh.menu_buttons[0].rect.w);
+    EXPECT_EQ(view_of(refit).width, c.to.width);
+    EXPECT_EQ(view_of(refit).height, c.to.height);
+    EXPECT_EQ(view_of(refit).layout.tile_size, view_of(fresh).layout.tile_size);
+    EXPECT_EQ(view_of(refit).menu_buttons[0].rect.w, view_of(fresh).menu_buttons[0].rect.w);
 }
 
 // Down and up across 1080 pixels (the fonts shrink below), to the smallest
@@ -181,13 +181,13 @@ TEST(RefitSameSize, DrawsEverythingAgainIntoTheNewPixels) {
     game.handle_event(Event::key_down(Key::Return, "\r"));
     game.draw();
     game.draw();
-    ASSERT_FALSE(game.damage.whole());
-    const int tile = game.layout.tile_size;
-    Headless::resize(game.platform, {1280, 720});
+    ASSERT_FALSE(view_of(game).damage.whole());
+    const int tile = view_of(game).layout.tile_size;
+    Headless::resize(platform_of(game), {1280, 720});
     game.handle_events();
-    EXPECT_EQ(game.layout.tile_size, tile);
+    EXPECT_EQ(view_of(game).layout.tile_size, tile);
     game.draw();
-    EXPECT_TRUE(game.damage.whole()) << "a new screen holds nothing of the last frame";
+    EXPECT_TRUE(view_of(game).damage.whole()) << "a new screen holds nothing of the last frame";
 }
 
 // What the window shows may be gone while the canvas holds it: the next
@@ -199,13 +199,13 @@ TEST(WindowExposed, PresentsTheNextFrameWhole) {
     game.handle_event(Event::key_down(Key::Return, "\r"));
     game.draw();
     game.draw();
-    ASSERT_FALSE(game.damage.whole());
-    Headless::push_event(game.platform, Event::exposed());
+    ASSERT_FALSE(view_of(game).damage.whole());
+    Headless::push_event(platform_of(game), Event::exposed());
     game.handle_events();
     game.draw();
-    EXPECT_EQ(game.damage.reason(), Damage::Reason::Window);
+    EXPECT_EQ(view_of(game).damage.reason(), Damage::Reason::Window);
     game.draw();
-    EXPECT_FALSE(game.damage.whole());
+    EXPECT_FALSE(view_of(game).damage.whole());
 }
 
 // Confetti in flight keeps its place over the maze when the maze is fitted anew.
@@ -213,18 +213,18 @@ TEST(RefitConfetti, KeepsItsPlaceOverTheMaze) {
     HeadlessSetting setting;
     Game game{Size{1920, 1080}};
     type(game, "we_adore_moth");
-    ASSERT_EQ(game.state, ScreenState::Victory);
-    const Layout before = game.layout;
-    const std::vector<ConfettiParticle> parts = game.confetti_parts;
-    Headless::resize(game.platform, {800, 600});
+    ASSERT_EQ(rules_of(game).state, ScreenState::Victory);
+    const Layout before = view_of(game).layout;
+    const std::vector<ConfettiParticle> parts = view_of(game).confetti_parts;
+    Headless::resize(platform_of(game), {800, 600});
     game.handle_events();
-    const Layout& after = game.layout;
-    ASSERT_EQ(game.confetti_parts.size(), parts.size());
+    const Layout& after = view_of(game).layout;
+    ASSERT_EQ(view_of(game).confetti_parts.size(), parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const double fx = (parts[i].x - before.offset_x) / before.tile_size;
         const double fy = (parts[i].y - before.offset_y) / before.tile_size;
-        EXPECT_NEAR((game.confetti_parts[i].x - after.offset_x) / after.tile_size, fx, 1e-9) << "piece " << i;
-        EXPECT_NEAR((game.confetti_parts[i].y - after.offset_y) / after.tile_size, fy, 1e-9) << "piece " << i;
+        EXPECT_NEAR((view_of(game).confetti_parts[i].x - after.offset_x) / after.tile_size, fx, 1e-9) << "piece " << i;
+        EXPECT_NEAR((view_of(game).confetti_parts[i].y - after.offset_y) / after.tile_size, fy, 1e-9) << "piece " << i;
     }
     expect_fresh_burst_place(game);
 }

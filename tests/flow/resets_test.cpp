@@ -39,14 +39,14 @@ void dirty(Game& g, GhostMode red_mode, ScreenState state) {
     TileSet snapshot_mega = full.mega;
     snapshot_small.erase({26, 19});
     snapshot_mega.erase({25, 18});
-    g.initial_pellets = snapshot_small;
-    g.initial_power_pellets = snapshot_mega;
-    for (Tile t : {Tile{8, 15}, Tile{1, 1}, Tile{3, 3}}) g.pellets.erase(t);
-    g.power_pellets.erase({2, 2});
+    rules_of(g).initial_pellets = snapshot_small;
+    rules_of(g).initial_power_pellets = snapshot_mega;
+    for (Tile t : {Tile{8, 15}, Tile{1, 1}, Tile{3, 3}}) rules_of(g).pellets.erase(t);
+    rules_of(g).power_pellets.erase({2, 2});
     // A rebuilt grid shows as this cell coming back.
-    g.grid.set({1, 1}, ' ');
+    rules_of(g).grid.set({1, 1}, ' ');
 
-    Player& p = g.player;
+    Player& p = rules_of(g).player;
     p.pos = {8.5, 15.5};
     p.tile = {8, 15};
     p.dir = {1, 0};
@@ -68,15 +68,15 @@ void dirty(Game& g, GhostMode red_mode, ScreenState state) {
         {{24.5, 13.75}, {0, -1}, GhostMode::Scatter, -0.5, 3.75},
     };
     for (std::size_t i = 0; i < 4; ++i) {
-        park_ghost(g.ghosts[i], ghosts[i].pos, ghosts[i].dir, ghosts[i].state);
-        g.ghosts[i].frightened_timer = ghosts[i].frightened_timer;
-        g.ghosts[i].state_timer = ghosts[i].state_timer;
+        park_ghost(rules_of(g).ghosts[i], ghosts[i].pos, ghosts[i].dir, ghosts[i].state);
+        rules_of(g).ghosts[i].frightened_timer = ghosts[i].frightened_timer;
+        rules_of(g).ghosts[i].state_timer = ghosts[i].state_timer;
     }
-    g.mode_timer = 3.25;
-    g.ghost_mode = GhostMode::Chase;
-    g.confetti_parts.assign(3, ConfettiParticle{100, 200, 1, 2, 0.5, {}});
-    g.cheat_buffer = U"we_ado";
-    g.state = state;
+    rules_of(g).mode_timer = 3.25;
+    rules_of(g).ghost_mode = GhostMode::Chase;
+    view_of(g).confetti_parts.assign(3, ConfettiParticle{100, 200, 1, 2, 0.5, {}});
+    rules_of(g).cheat_buffer = U"we_ado";
+    rules_of(g).state = state;
 }
 
 void heroine_to_start(Scene& e) {
@@ -193,18 +193,18 @@ TEST_F(ResetTest, AfterALostLifeSheWalksOnFromTheStartInHerDirection) {
         SCOPED_TRACE(show(d));
         game.start_game();
         park_heroine(game, center_of({8, 15}), d);
-        park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Scatter);
-        const int lives = game.player.lives;
+        park_ghost(rules_of(game).ghosts[0], rules_of(game).player.pos, {1, 0}, GhostMode::Scatter);
+        const int lives = rules_of(game).player.lives;
         game.update(FRAME);
-        ASSERT_EQ(game.player.lives, lives - 1);
-        EXPECT_EQ(show(game.player.pos), show(START_POS));
-        EXPECT_EQ(show(game.player.tile), show(START_TILE));
-        EXPECT_EQ(show(game.player.dir), show(d));
-        EXPECT_EQ(show(game.player.next_dir), show(d));
+        ASSERT_EQ(rules_of(game).player.lives, lives - 1);
+        EXPECT_EQ(show(rules_of(game).player.pos), show(START_POS));
+        EXPECT_EQ(show(rules_of(game).player.tile), show(START_TILE));
+        EXPECT_EQ(show(rules_of(game).player.dir), show(d));
+        EXPECT_EQ(show(rules_of(game).player.next_dir), show(d));
         game.update(FRAME);
         const double step = PLAYER_SPEED_TPS * FRAME;
-        EXPECT_EQ(show(game.player.pos), show(Vec{START_POS.x + d.x * step, START_POS.y + d.y * step}));
-        EXPECT_EQ(show(game.player.dir), show(d));
+        EXPECT_EQ(show(rules_of(game).player.pos), show(Vec{START_POS.x + d.x * step, START_POS.y + d.y * step}));
+        EXPECT_EQ(show(rules_of(game).player.dir), show(d));
     }
 }
 
@@ -218,14 +218,14 @@ TEST(ResetSnapshot, FirstLevelResetTakesTheFullBoardAndLaterOnesRestoreIt) {
         SCOPED_TRACE(first.what);
         HeadlessGame headless;
         Game& fresh = headless.game;
-        ASSERT_FALSE(fresh.initial_pellets);
-        ASSERT_FALSE(fresh.initial_power_pellets);
+        ASSERT_FALSE(rules_of(fresh).initial_pellets);
+        ASSERT_FALSE(rules_of(fresh).initial_power_pellets);
         first.run(fresh);
-        ASSERT_TRUE(fresh.initial_pellets && fresh.initial_power_pellets);
-        EXPECT_TRUE(*fresh.initial_pellets == full.small);
-        EXPECT_TRUE(*fresh.initial_power_pellets == full.mega);
-        EXPECT_TRUE(fresh.pellets == full.small);
-        EXPECT_TRUE(fresh.power_pellets == full.mega);
+        ASSERT_TRUE(rules_of(fresh).initial_pellets && rules_of(fresh).initial_power_pellets);
+        EXPECT_TRUE(*rules_of(fresh).initial_pellets == full.small);
+        EXPECT_TRUE(*rules_of(fresh).initial_power_pellets == full.mega);
+        EXPECT_TRUE(rules_of(fresh).pellets == full.small);
+        EXPECT_TRUE(rules_of(fresh).power_pellets == full.mega);
 
         // Eating from the board leaves the snapshot as it was.
         fresh.start_game();
@@ -233,12 +233,12 @@ TEST(ResetSnapshot, FirstLevelResetTakesTheFullBoardAndLaterOnesRestoreIt) {
             park_heroine(fresh, center_of(t));
             fresh.update(0.016);
         }
-        ASSERT_EQ(fresh.pellets.size() + fresh.power_pellets.size(), 332);
-        EXPECT_TRUE(*fresh.initial_pellets == full.small);
-        EXPECT_TRUE(*fresh.initial_power_pellets == full.mega);
+        ASSERT_EQ(rules_of(fresh).pellets.size() + rules_of(fresh).power_pellets.size(), 332);
+        EXPECT_TRUE(*rules_of(fresh).initial_pellets == full.small);
+        EXPECT_TRUE(*rules_of(fresh).initial_power_pellets == full.mega);
         fresh.go_to_menu();
-        EXPECT_TRUE(fresh.pellets == full.small);
-        EXPECT_TRUE(fresh.power_pellets == full.mega);
+        EXPECT_TRUE(rules_of(fresh).pellets == full.small);
+        EXPECT_TRUE(rules_of(fresh).power_pellets == full.mega);
     }
 }
 
@@ -256,47 +256,47 @@ TEST(ResetSnapshot, RestartBeforeAnyLevelResetFixesAPartlyEatenSnapshot) {
         HeadlessGame headless;
         Game& g = headless.game;
         type(g, "we_adore_moth");
-        ASSERT_STREQ(name(g.state), "VICTORY");
+        ASSERT_STREQ(name(rules_of(g).state), "VICTORY");
         type(g, "r");
-        ASSERT_STREQ(name(g.state), "PLAY");
-        ASSERT_FALSE(g.initial_pellets);
+        ASSERT_STREQ(name(rules_of(g).state), "PLAY");
+        ASSERT_FALSE(rules_of(g).initial_pellets);
         for (Tile t : {Tile{1, 1}, Tile{2, 2}, Tile{1, 2}}) {
             park_heroine(g, center_of(t));
             g.update(0.016);
         }
-        const TileSet eaten_small = g.pellets;
-        const TileSet eaten_mega = g.power_pellets;
+        const TileSet eaten_small = rules_of(g).pellets;
+        const TileSet eaten_mega = rules_of(g).power_pellets;
         ASSERT_EQ(eaten_small.size(), 328);
         ASSERT_EQ(eaten_mega.size(), 3);
 
         first.run(g);
-        ASSERT_TRUE(g.initial_pellets && g.initial_power_pellets);
-        EXPECT_TRUE(*g.initial_pellets == eaten_small);
-        EXPECT_TRUE(*g.initial_power_pellets == eaten_mega);
-        EXPECT_TRUE(g.pellets == eaten_small);
-        EXPECT_TRUE(g.power_pellets == eaten_mega);
+        ASSERT_TRUE(rules_of(g).initial_pellets && rules_of(g).initial_power_pellets);
+        EXPECT_TRUE(*rules_of(g).initial_pellets == eaten_small);
+        EXPECT_TRUE(*rules_of(g).initial_power_pellets == eaten_mega);
+        EXPECT_TRUE(rules_of(g).pellets == eaten_small);
+        EXPECT_TRUE(rules_of(g).power_pellets == eaten_mega);
 
         // More eating, then level resets: back to the partly eaten board.
         g.start_game();
         park_heroine(g, center_of({3, 3}));
         g.update(0.016);
-        ASSERT_EQ(g.pellets.size(), 327);
+        ASSERT_EQ(rules_of(g).pellets.size(), 327);
         g.go_to_menu();
-        EXPECT_TRUE(g.pellets == eaten_small);
+        EXPECT_TRUE(rules_of(g).pellets == eaten_small);
         g.start_game();
-        EXPECT_TRUE(g.pellets == eaten_small);
-        EXPECT_TRUE(g.power_pellets == eaten_mega);
+        EXPECT_TRUE(rules_of(g).pellets == eaten_small);
+        EXPECT_TRUE(rules_of(g).power_pellets == eaten_mega);
 
         // R gives a full board and leaves the snapshot alone.
-        g.state = ScreenState::GameOver;
+        rules_of(g).state = ScreenState::GameOver;
         type(g, "r");
-        EXPECT_TRUE(g.pellets == full.small);
-        EXPECT_TRUE(g.power_pellets == full.mega);
-        EXPECT_TRUE(*g.initial_pellets == eaten_small);
-        EXPECT_TRUE(*g.initial_power_pellets == eaten_mega);
+        EXPECT_TRUE(rules_of(g).pellets == full.small);
+        EXPECT_TRUE(rules_of(g).power_pellets == full.mega);
+        EXPECT_TRUE(*rules_of(g).initial_pellets == eaten_small);
+        EXPECT_TRUE(*rules_of(g).initial_power_pellets == eaten_mega);
         g.go_to_menu();
-        EXPECT_TRUE(g.pellets == eaten_small);
-        EXPECT_TRUE(g.power_pellets == eaten_mega);
+        EXPECT_TRUE(rules_of(g).pellets == eaten_small);
+        EXPECT_TRUE(rules_of(g).power_pellets == eaten_mega);
     }
 }
 
@@ -305,18 +305,18 @@ TEST(ResetSnapshot, CheatThenAVictoryButtonTakesTheFullBoard) {
     for (std::size_t button = 0; button < 2; ++button) {
         HeadlessGame headless;
         Game& g = headless.game;
-        SCOPED_TRACE(g.victory_buttons.at(button).text);
+        SCOPED_TRACE(view_of(g).victory_buttons.at(button).text);
         type(g, "we_adore_moth");
-        ASSERT_STREQ(name(g.state), "VICTORY");
+        ASSERT_STREQ(name(rules_of(g).state), "VICTORY");
         // The ghosts still stand on their start tiles: no reset has run yet.
-        ASSERT_EQ(show(g.ghosts[0].tile), show(Tile{14, 9}));
-        g.victory_buttons.at(button).action();
-        EXPECT_STREQ(name(g.state), button == 0 ? "PLAY" : "MENU");
-        ASSERT_TRUE(g.initial_pellets && g.initial_power_pellets);
-        EXPECT_TRUE(*g.initial_pellets == full.small);
-        EXPECT_TRUE(*g.initial_power_pellets == full.mega);
-        EXPECT_TRUE(g.pellets == full.small);
-        for (const Ghost& gh : g.ghosts) EXPECT_EQ(show(gh.pos), show(GHOST_CENTER_POS)) << name(gh.name);
+        ASSERT_EQ(show(rules_of(g).ghosts[0].tile), show(Tile{14, 9}));
+        view_of(g).victory_buttons.at(button).action();
+        EXPECT_STREQ(name(rules_of(g).state), button == 0 ? "PLAY" : "MENU");
+        ASSERT_TRUE(rules_of(g).initial_pellets && rules_of(g).initial_power_pellets);
+        EXPECT_TRUE(*rules_of(g).initial_pellets == full.small);
+        EXPECT_TRUE(*rules_of(g).initial_power_pellets == full.mega);
+        EXPECT_TRUE(rules_of(g).pellets == full.small);
+        for (const Ghost& gh : rules_of(g).ghosts) EXPECT_EQ(show(gh.pos), show(GHOST_CENTER_POS)) << name(gh.name);
     }
 }
 

@@ -79,74 +79,74 @@ TEST_F(RulesTest, EatingScoresOnceRemovesTheTileKeepsTheCellAndPlaysItsCue) {
     for (const EatCase& c : EATS) {
         SCOPED_TRACE(c.what);
         game.start_game();
-        game.player = Player(14, 18);
+        rules_of(game).player = Player(14, 18);
         park_heroine(game, c.from, c.dir);
         const Tile left_behind = tile_of(c.from);
-        const bool behind_had_small = game.pellets.contains(left_behind);
-        const int small_before = game.pellets.size();
-        const int mega_before = game.power_pellets.size();
-        const char cell = game.grid.cell(c.tile);
+        const bool behind_had_small = rules_of(game).pellets.contains(left_behind);
+        const int small_before = rules_of(game).pellets.size();
+        const int mega_before = rules_of(game).power_pellets.size();
+        const char cell = rules_of(game).grid.cell(c.tile);
         const Cues before = played();
         const Cues once{.eat = c.mega ? 0 : 1, .power = c.mega ? 1 : 0};
 
         game.update(c.dt);
 
-        ASSERT_EQ(show(game.player.tile), show(c.tile));
-        EXPECT_EQ(game.player.score, c.mega ? 50 : 10);
+        ASSERT_EQ(show(rules_of(game).player.tile), show(c.tile));
+        EXPECT_EQ(rules_of(game).player.score, c.mega ? 50 : 10);
         if (!(left_behind == c.tile)) {
-            EXPECT_EQ(game.pellets.contains(left_behind), behind_had_small);
+            EXPECT_EQ(rules_of(game).pellets.contains(left_behind), behind_had_small);
         }
-        EXPECT_FALSE((c.mega ? game.power_pellets : game.pellets).contains(c.tile));
-        EXPECT_EQ(game.pellets.size(), small_before - (c.mega ? 0 : 1));
-        EXPECT_EQ(game.power_pellets.size(), mega_before - (c.mega ? 1 : 0));
-        EXPECT_EQ(game.grid.cell(c.tile), cell);
+        EXPECT_FALSE((c.mega ? rules_of(game).power_pellets : rules_of(game).pellets).contains(c.tile));
+        EXPECT_EQ(rules_of(game).pellets.size(), small_before - (c.mega ? 0 : 1));
+        EXPECT_EQ(rules_of(game).power_pellets.size(), mega_before - (c.mega ? 1 : 0));
+        EXPECT_EQ(rules_of(game).grid.cell(c.tile), cell);
         EXPECT_EQ(cell, c.mega ? 'O' : '.');
         EXPECT_EQ(played() - before, once);
-        for (const Ghost& g : game.ghosts) {
+        for (const Ghost& g : rules_of(game).ghosts) {
             SCOPED_TRACE(name(g.name));
             EXPECT_STREQ(name(g.state), c.mega ? "frightened" : "scatter");
             // Frightened before the ghosts' own update, which already counts this frame.
             EXPECT_EQ(g.frightened_timer, c.mega ? FRIGHTENED_TIME - c.dt : 0.0);
         }
-        EXPECT_EQ(game.player.powered, c.mega);
-        EXPECT_EQ(game.player.power_timer, c.mega ? FRIGHTENED_TIME : 0.0);
+        EXPECT_EQ(rules_of(game).player.powered, c.mega);
+        EXPECT_EQ(rules_of(game).player.power_timer, c.mega ? FRIGHTENED_TIME : 0.0);
 
         // Standing on the eaten tile scores nothing more.
         park_heroine(game, center_of(c.tile));
         game.update(c.dt);
-        EXPECT_EQ(game.player.score, c.mega ? 50 : 10);
+        EXPECT_EQ(rules_of(game).player.score, c.mega ? 50 : 10);
         EXPECT_EQ(played() - before, once);
     }
 }
 
 TEST_F(RulesTest, SecondMegaRestartsEverySpellAndThePowerAtEight) {
     game.start_game();
-    game.rng = Random(7);
+    rules_of(game).rng = Random(7);
     park_heroine(game, center_of({2, 2}));
     game.update(FRAME);
     for (int i = 0; i < 120; ++i) game.update(FRAME);
 
     // The red ghost is caught and back in scatter, the pink one's spell has ended.
-    park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Frightened);
+    park_ghost(rules_of(game).ghosts[0], rules_of(game).player.pos, {1, 0}, GhostMode::Frightened);
     game.update(FRAME);
-    ASSERT_STREQ(name(game.ghosts[0].state), "scatter");
-    ASSERT_EQ(show(game.ghosts[0].pos), show(GHOST_CENTER_POS));
-    game.ghosts[1].state = GhostMode::Chase;
-    for (std::size_t i = 2; i < 4; ++i) ASSERT_LT(game.ghosts[i].frightened_timer, FRIGHTENED_TIME - 1.0);
-    ASSERT_LT(game.player.power_timer, FRIGHTENED_TIME - 1.0);
+    ASSERT_STREQ(name(rules_of(game).ghosts[0].state), "scatter");
+    ASSERT_EQ(show(rules_of(game).ghosts[0].pos), show(GHOST_CENTER_POS));
+    rules_of(game).ghosts[1].state = GhostMode::Chase;
+    for (std::size_t i = 2; i < 4; ++i) ASSERT_LT(rules_of(game).ghosts[i].frightened_timer, FRIGHTENED_TIME - 1.0);
+    ASSERT_LT(rules_of(game).player.power_timer, FRIGHTENED_TIME - 1.0);
 
     park_heroine(game, center_of({25, 2}));
     game.update(FRAME);
 
-    EXPECT_EQ(game.player.score, 50 + 200 + 50);
+    EXPECT_EQ(rules_of(game).player.score, 50 + 200 + 50);
     EXPECT_EQ(played().power, 2);
-    for (const Ghost& g : game.ghosts) {
+    for (const Ghost& g : rules_of(game).ghosts) {
         SCOPED_TRACE(name(g.name));
         EXPECT_STREQ(name(g.state), "frightened");
         EXPECT_EQ(g.frightened_timer, FRIGHTENED_TIME - FRAME);
     }
-    EXPECT_TRUE(game.player.powered);
-    EXPECT_EQ(game.player.power_timer, FRIGHTENED_TIME);
+    EXPECT_TRUE(rules_of(game).player.powered);
+    EXPECT_EQ(rules_of(game).player.power_timer, FRIGHTENED_TIME);
 }
 
 TEST_F(RulesTest, GlobalModeTimerFiresAtSevenOrMoreAndSparesFrightenedGhosts) {
@@ -164,23 +164,23 @@ TEST_F(RulesTest, GlobalModeTimerFiresAtSevenOrMoreAndSparesFrightenedGhosts) {
         SCOPED_TRACE(c.what);
         game.start_game();
         park_heroine(game, center_of(HER_TILE));
-        game.ghost_mode = c.before;
-        game.mode_timer = c.timer;
-        for (Ghost& g : game.ghosts) {
+        rules_of(game).ghost_mode = c.before;
+        rules_of(game).mode_timer = c.timer;
+        for (Ghost& g : rules_of(game).ghosts) {
             g.state = c.before;
             g.state_timer = 5.0;
         }
-        game.ghosts[3].set_frightened(5.0);
+        rules_of(game).ghosts[3].set_frightened(5.0);
 
         game.update(c.dt);
 
         const GhostMode after =
             c.flips ? (c.before == GhostMode::Scatter ? GhostMode::Chase : GhostMode::Scatter) : c.before;
-        EXPECT_EQ(game.mode_timer, c.flips ? 0.0 : c.timer + c.dt);
-        EXPECT_STREQ(name(game.ghost_mode), name(after));
-        for (const Ghost& g : game.ghosts) {
+        EXPECT_EQ(rules_of(game).mode_timer, c.flips ? 0.0 : c.timer + c.dt);
+        EXPECT_STREQ(name(rules_of(game).ghost_mode), name(after));
+        for (const Ghost& g : rules_of(game).ghosts) {
             SCOPED_TRACE(name(g.name));
-            EXPECT_STREQ(name(g.state), &g == &game.ghosts[3] ? "frightened" : name(after));
+            EXPECT_STREQ(name(g.state), &g == &rules_of(game).ghosts[3] ? "frightened" : name(after));
             EXPECT_EQ(g.state_timer, 5.0 - c.dt);
         }
     }
@@ -191,7 +191,7 @@ TEST_F(RulesTest, GlobalModeTimerFiresAtSevenOrMoreAndSparesFrightenedGhosts) {
 // cheesecake unless the test puts one under her.
 void park_in_pocket(Game& game) {
     game.start_game();
-    game.rng = Random(11);
+    rules_of(game).rng = Random(11);
     park_heroine(game, center_of({6, 6}));
 }
 
@@ -201,11 +201,12 @@ TEST_F(RulesTest, FromALevelResetGhostsScatterThroughUpdate875AndChaseFrom876) {
         game.update(FRAME);
         const char* global = (u < 438 || (u >= 876 && u < 1314)) ? "scatter" : "chase";
         const char* own = (u <= 875 || u == 1314) ? "scatter" : "chase";
-        ASSERT_STREQ(name(game.ghost_mode), global) << "update " << u;
-        for (const Ghost& g : game.ghosts) ASSERT_STREQ(name(g.state), own) << name(g.name) << ", update " << u;
+        ASSERT_STREQ(name(rules_of(game).ghost_mode), global) << "update " << u;
+        for (const Ghost& g : rules_of(game).ghosts)
+            ASSERT_STREQ(name(g.state), own) << name(g.name) << ", update " << u;
     }
-    EXPECT_EQ(game.player.lives, LIVES);
-    EXPECT_STREQ(name(game.state), "PLAY");
+    EXPECT_EQ(rules_of(game).player.lives, LIVES);
+    EXPECT_STREQ(name(rules_of(game).state), "PLAY");
 }
 
 TEST_F(RulesTest, SpellFromUpdatePEndsInP499AndTheOwnTimerFlipsInP500AndP938) {
@@ -213,13 +214,13 @@ TEST_F(RulesTest, SpellFromUpdatePEndsInP499AndTheOwnTimerFlipsInP500AndP938) {
     constexpr int P = 100;
     park_in_pocket(game);
     for (int u = 1; u < P; ++u) game.update(FRAME);
-    game.power_pellets.insert(game.player.tile);
+    rules_of(game).power_pellets.insert(rules_of(game).player.tile);
 
     for (int u = P; u <= P + 938; ++u) {
         game.update(FRAME);
         const int k = u - P;
         const char* want = k <= 498 ? "frightened" : k == 499 ? "chase" : k < 938 ? "scatter" : "chase";
-        for (const Ghost& g : game.ghosts) {
+        for (const Ghost& g : rules_of(game).ghosts) {
             ASSERT_STREQ(name(g.state), want) << name(g.name) << ", P + " << k;
             if (k == 500 || k == 938) {
                 ASSERT_EQ(g.state_timer, MODE_PERIOD) << name(g.name) << ", P + " << k;
@@ -228,12 +229,12 @@ TEST_F(RulesTest, SpellFromUpdatePEndsInP499AndTheOwnTimerFlipsInP500AndP938) {
             }
         }
         // Her power is first counted down in the frame after the mega one.
-        ASSERT_EQ(game.player.powered, k <= 499) << "P + " << k;
+        ASSERT_EQ(rules_of(game).player.powered, k <= 499) << "P + " << k;
     }
-    EXPECT_EQ(game.player.score, 10 + 50);
+    EXPECT_EQ(rules_of(game).player.score, 10 + 50);
     EXPECT_EQ(played().power, 1);
-    EXPECT_EQ(game.player.lives, LIVES);
-    EXPECT_STREQ(name(game.state), "PLAY");
+    EXPECT_EQ(rules_of(game).player.lives, LIVES);
+    EXPECT_STREQ(name(rules_of(game).state), "PLAY");
 }
 
 // One update with some ghosts placed on the heroine.
@@ -274,28 +275,28 @@ TEST_F(RulesTest, ContactPassSettlesEveryGhostInListOrder) {
     for (const ContactCase& c : CONTACTS) {
         SCOPED_TRACE(c.what);
         game.start_game();
-        game.pellets.erase(HER_TILE);
-        if (c.under_her == '.') game.pellets.insert(HER_TILE);
-        if (c.under_her == 'O') game.power_pellets.insert(HER_TILE);
+        rules_of(game).pellets.erase(HER_TILE);
+        if (c.under_her == '.') rules_of(game).pellets.insert(HER_TILE);
+        if (c.under_her == 'O') rules_of(game).power_pellets.insert(HER_TILE);
         park_heroine(game, center_of(HER_TILE));
-        game.player.lives = c.lives;
+        rules_of(game).player.lives = c.lives;
         for (std::size_t i = 0; i < 4; ++i) {
             if (!c.on_her[i]) continue;
-            park_ghost(game.ghosts[i], game.player.pos, {1, 0}, *c.on_her[i]);
-            game.ghosts[i].frightened_timer = c.frightened_left;
+            park_ghost(rules_of(game).ghosts[i], rules_of(game).player.pos, {1, 0}, *c.on_her[i]);
+            rules_of(game).ghosts[i].frightened_timer = c.frightened_left;
         }
         const Cues before = played();
-        const Vec her_before = game.player.pos;
+        const Vec her_before = rules_of(game).player.pos;
 
         game.update(FRAME);
 
         EXPECT_EQ(played() - before, c.cues);
-        EXPECT_EQ(game.player.lives, c.lives_after);
-        EXPECT_EQ(game.player.score, c.points);
-        EXPECT_STREQ(name(game.state), c.state);
-        EXPECT_EQ(show(game.player.pos), show(c.sent_back ? START_POS : her_before));
+        EXPECT_EQ(rules_of(game).player.lives, c.lives_after);
+        EXPECT_EQ(rules_of(game).player.score, c.points);
+        EXPECT_STREQ(name(rules_of(game).state), c.state);
+        EXPECT_EQ(show(rules_of(game).player.pos), show(c.sent_back ? START_POS : her_before));
         for (std::size_t i = 0; i < 4; ++i) {
-            const Ghost& g = game.ghosts[i];
+            const Ghost& g = rules_of(game).ghosts[i];
             SCOPED_TRACE(name(g.name));
             // Only a reset leaves a ghost on the exact center after its move.
             const bool caught = c.on_her[i] == F && c.frightened_left > FRAME && !c.sent_back;
@@ -321,11 +322,11 @@ TEST_F(RulesTest, ContactNeedsAStraightLineDistanceBelowHalfATile) {
         SCOPED_TRACE(show(c.offset));
         game.start_game();
         park_heroine(game, {8.5, 15.5});
-        game.pellets.erase(HER_TILE);
+        rules_of(game).pellets.erase(HER_TILE);
         // Off every tile center and with no time passing, nothing moves.
-        park_ghost(game.ghosts[0], {8.5 + c.offset.x, 15.5 + c.offset.y}, {1, 0}, GhostMode::Chase);
+        park_ghost(rules_of(game).ghosts[0], {8.5 + c.offset.x, 15.5 + c.offset.y}, {1, 0}, GhostMode::Chase);
         game.update(0.0);
-        EXPECT_EQ(game.player.lives, c.touches ? LIVES - 1 : LIVES);
+        EXPECT_EQ(rules_of(game).player.lives, c.touches ? LIVES - 1 : LIVES);
     }
 }
 
@@ -352,26 +353,26 @@ TEST_F(RulesTest, EmptyBoardEndsInVictoryWithAFreshBurstAndTheWinCue) {
         SCOPED_TRACE(c.what);
         game.start_game();
         park_heroine(game, center_of(HER_TILE));
-        game.player.lives = c.lives;
-        game.pellets.clear();
-        game.power_pellets.clear();
-        if (c.last == '.') game.pellets.insert(HER_TILE);
-        if (c.last == 'O') game.power_pellets.insert(HER_TILE);
-        if (c.last == 'x') game.pellets.insert({1, 1});
-        if (c.ghost_on_her) park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Chase);
-        game.confetti_parts.assign(3, ConfettiParticle{-50, -50, 0, 0, 9, {}});
+        rules_of(game).player.lives = c.lives;
+        rules_of(game).pellets.clear();
+        rules_of(game).power_pellets.clear();
+        if (c.last == '.') rules_of(game).pellets.insert(HER_TILE);
+        if (c.last == 'O') rules_of(game).power_pellets.insert(HER_TILE);
+        if (c.last == 'x') rules_of(game).pellets.insert({1, 1});
+        if (c.ghost_on_her) park_ghost(rules_of(game).ghosts[0], rules_of(game).player.pos, {1, 0}, GhostMode::Chase);
+        view_of(game).confetti_parts.assign(3, ConfettiParticle{-50, -50, 0, 0, 9, {}});
         const Cues before = played();
 
         game.update(FRAME);
 
         EXPECT_EQ(played() - before, c.cues);
-        EXPECT_STREQ(name(game.state), c.state);
-        EXPECT_EQ(game.player.lives, c.lives_after);
+        EXPECT_STREQ(name(rules_of(game).state), c.state);
+        EXPECT_EQ(rules_of(game).player.lives, c.lives_after);
         if (std::string(c.state) != "VICTORY") {
-            EXPECT_EQ(game.confetti_parts.size(), 3u);
+            EXPECT_EQ(view_of(game).confetti_parts.size(), 3u);
             continue;
         }
-        ASSERT_EQ(game.confetti_parts.size(), 200u);
+        ASSERT_EQ(view_of(game).confetti_parts.size(), 200u);
         expect_fresh_burst_place(game);
     }
 }
@@ -382,15 +383,15 @@ TEST_F(RulesTest, UpdateChangesNothingOutsidePlay) {
         game.start_game();
         // A scene in which a PLAY update would change almost everything.
         park_heroine(game, center_of(HER_TILE), {-1, 0});
-        game.player.powered = true;
-        game.player.power_timer = 0.05;
-        park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Frightened);
-        game.ghosts[0].frightened_timer = 0.05;
-        park_ghost(game.ghosts[1], {8.5, 15.7}, {0, -1}, GhostMode::Chase);
-        for (Ghost& g : game.ghosts) g.state_timer = 0.05;
-        game.mode_timer = 6.95;
-        game.power_pellets.clear();
-        game.state = s;
+        rules_of(game).player.powered = true;
+        rules_of(game).player.power_timer = 0.05;
+        park_ghost(rules_of(game).ghosts[0], rules_of(game).player.pos, {1, 0}, GhostMode::Frightened);
+        rules_of(game).ghosts[0].frightened_timer = 0.05;
+        park_ghost(rules_of(game).ghosts[1], {8.5, 15.7}, {0, -1}, GhostMode::Chase);
+        for (Ghost& g : rules_of(game).ghosts) g.state_timer = 0.05;
+        rules_of(game).mode_timer = 6.95;
+        rules_of(game).power_pellets.clear();
+        rules_of(game).state = s;
         const Scene before = scene_of(game);
         const Cues cues_before = played();
 
@@ -403,7 +404,7 @@ TEST_F(RulesTest, UpdateChangesNothingOutsidePlay) {
 
 TEST_F(RulesTest, FramesShorterThanASeventhOfASecondNeverReachThePockets) {
     game.start_game();
-    game.rng = Random(2024);
+    rules_of(game).rng = Random(2024);
     std::mt19937 script(99);
     const Vec dirs[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     const std::vector<Tile> pockets = pocket_cells();
@@ -412,46 +413,48 @@ TEST_F(RulesTest, FramesShorterThanASeventhOfASecondNeverReachThePockets) {
     for (int frame = 0; frame < 20000; ++frame) {
         if (hold-- <= 0) {
             const Vec d = dirs[script() % 4];
-            game.player.set_next_dir(d.x, d.y);
+            rules_of(game).player.set_next_dir(d.x, d.y);
             hold = static_cast<int>(script() % 8);
         }
-        if (game.player.lives < LIVES) game.player.lives = LIVES;
+        if (rules_of(game).player.lives < LIVES) rules_of(game).player.lives = LIVES;
         // Whole milliseconds, as the clock gives them: 1 to 142 ms.
         game.update(static_cast<double>(1 + script() % 142) / 1000.0);
-        ASSERT_STREQ(name(game.state), "PLAY") << "frame " << frame;
-        ASSERT_GE(game.pellets.size() + game.power_pellets.size(), 42) << "frame " << frame;
-        for (Tile t : pockets) ASSERT_TRUE(game.pellets.contains(t)) << show(t) << ", frame " << frame;
+        ASSERT_STREQ(name(rules_of(game).state), "PLAY") << "frame " << frame;
+        ASSERT_GE(rules_of(game).pellets.size() + rules_of(game).power_pellets.size(), 42) << "frame " << frame;
+        for (Tile t : pockets) ASSERT_TRUE(rules_of(game).pellets.contains(t)) << show(t) << ", frame " << frame;
     }
     // The run went places: far more than the pockets were left to eat from.
-    EXPECT_LT(game.pellets.size(), 330 - 100);
+    EXPECT_LT(rules_of(game).pellets.size(), 330 - 100);
 }
 
 TEST_F(RulesTest, RulesRunWithoutSoundsWhenTheEffectsAreEmpty) {
-    for (auto* s : {&game.s_eat, &game.s_power, &game.s_ghost, &game.s_hit, &game.s_win, &game.s_click}) s->reset();
+    for (auto* s : {&sounds_of(game).eat, &sounds_of(game).power, &sounds_of(game).ghost, &sounds_of(game).hit,
+                    &sounds_of(game).win, &sounds_of(game).click})
+        s->reset();
     game.start_game();
     park_heroine(game, center_of(HER_TILE));
     game.update(FRAME);
-    EXPECT_EQ(game.player.score, 10);
+    EXPECT_EQ(rules_of(game).player.score, 10);
 
     park_heroine(game, center_of({2, 2}));
     game.update(FRAME);
-    EXPECT_EQ(game.player.score, 60);
-    EXPECT_STREQ(name(game.ghosts[3].state), "frightened");
+    EXPECT_EQ(rules_of(game).player.score, 60);
+    EXPECT_STREQ(name(rules_of(game).ghosts[3].state), "frightened");
 
-    park_ghost(game.ghosts[0], game.player.pos, {1, 0}, GhostMode::Frightened);
+    park_ghost(rules_of(game).ghosts[0], rules_of(game).player.pos, {1, 0}, GhostMode::Frightened);
     game.update(FRAME);
-    EXPECT_EQ(game.player.score, 260);
+    EXPECT_EQ(rules_of(game).player.score, 260);
 
-    park_ghost(game.ghosts[1], game.player.pos, {1, 0}, GhostMode::Chase);
+    park_ghost(rules_of(game).ghosts[1], rules_of(game).player.pos, {1, 0}, GhostMode::Chase);
     game.update(FRAME);
-    EXPECT_EQ(game.player.lives, LIVES - 1);
-    EXPECT_EQ(show(game.player.pos), show(START_POS));
+    EXPECT_EQ(rules_of(game).player.lives, LIVES - 1);
+    EXPECT_EQ(show(rules_of(game).player.pos), show(START_POS));
 
-    game.pellets.clear();
-    game.power_pellets.clear();
+    rules_of(game).pellets.clear();
+    rules_of(game).power_pellets.clear();
     game.update(FRAME);
-    EXPECT_STREQ(name(game.state), "VICTORY");
-    EXPECT_EQ(game.confetti_parts.size(), 200u);
+    EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
+    EXPECT_EQ(view_of(game).confetti_parts.size(), 200u);
     EXPECT_EQ(cues(game), (Cues{-1, -1, -1, -1, -1, -1}));
 }
 

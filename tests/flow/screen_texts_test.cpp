@@ -40,27 +40,31 @@ bool intersect(const PixelRect& a, const PixelRect& b) {
 
 struct ScreenSet {
     ScreenState state;
-    std::vector<TextLine> Game::*texts;
-    std::vector<Button> Game::*buttons;
+    std::vector<TextLine>& (*texts)(const Game&);
+    std::vector<Button>& (*buttons)(const Game&);
 };
 
 constexpr ScreenSet SCREENS[] = {
-    {ScreenState::Menu, &Game::menu_texts, &Game::menu_buttons},
-    {ScreenState::Pause, &Game::pause_texts, &Game::pause_buttons},
-    {ScreenState::GameOver, &Game::gameover_texts, &Game::gameover_buttons},
-    {ScreenState::Victory, &Game::victory_texts, &Game::victory_buttons},
+    {ScreenState::Menu, [](const Game& g) -> std::vector<TextLine>& { return view_of(g).menu_texts; },
+     [](const Game& g) -> std::vector<Button>& { return view_of(g).menu_buttons; }},
+    {ScreenState::Pause, [](const Game& g) -> std::vector<TextLine>& { return view_of(g).pause_texts; },
+     [](const Game& g) -> std::vector<Button>& { return view_of(g).pause_buttons; }},
+    {ScreenState::GameOver, [](const Game& g) -> std::vector<TextLine>& { return view_of(g).gameover_texts; },
+     [](const Game& g) -> std::vector<Button>& { return view_of(g).gameover_buttons; }},
+    {ScreenState::Victory, [](const Game& g) -> std::vector<TextLine>& { return view_of(g).victory_texts; },
+     [](const Game& g) -> std::vector<Button>& { return view_of(g).victory_buttons; }},
 };
 
 // The texts and the buttons.
 std::vector<Label> labels(const Game& g, const ScreenSet& s) {
     std::vector<Label> out;
-    for (const TextLine& t : g.*s.texts) {
+    for (const TextLine& t : s.texts(g)) {
         Layer image = render_text(*t.font, t.text, t.color);
         const PixelRect r{t.x - floor_div(image.width(), 2), t.y - floor_div(image.height(), 2), image.width(),
                           image.height()};
         out.push_back({t.text, r, std::move(image)});
     }
-    for (const Button& b : g.*s.buttons) out.push_back({b.text, b.rect, render_text(*b.font, b.text, b.color)});
+    for (const Button& b : s.buttons(g)) out.push_back({b.text, b.rect, render_text(*b.font, b.text, b.color)});
     return out;
 }
 
@@ -73,7 +77,7 @@ bool drawn_at(const Game& g, const Label& l) {
             const Rgba p = l.image.at(x, y);
             if (p.a != 255) continue;
             ++opaque;
-            if (g.screen.at(l.rect.x + x, l.rect.y + y) != Rgba{p.r, p.g, p.b, 255}) return false;
+            if (view_of(g).screen.at(l.rect.x + x, l.rect.y + y) != Rgba{p.r, p.g, p.b, 255}) return false;
         }
     }
     return opaque > 0;
@@ -88,11 +92,11 @@ TEST_P(ScreenTexts, LabelsLieApartAndInsideTheScreenWhereTheyAreDrawn) {
     const Size size = GetParam();
     Game game{size};
     game.start_game();
-    Headless::set_mouse(game.platform, {-10, -10});
+    Headless::set_mouse(platform_of(game), {-10, -10});
     for (const ScreenSet& s : SCREENS) {
         SCOPED_TRACE(name(s.state));
-        game.state = s.state;
-        game.confetti_parts.clear();
+        rules_of(game).state = s.state;
+        view_of(game).confetti_parts.clear();
         game.draw();
         const std::vector<Label> all = labels(game, s);
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -121,17 +125,17 @@ TEST_P(ScreenTexts, AClickOnADrawnButtonRunsIt) {
     };
     Game game{GetParam()};
     for (const Case& c : cases) {
-        const Button& b = (game.*c.screen.buttons)[c.index];
+        const Button& b = c.screen.buttons(game)[c.index];
         SCOPED_TRACE(std::string(name(c.screen.state)) + " " + b.text);
-        game.state = c.screen.state;
-        Headless::set_mouse(game.platform, {-10, -10});
+        rules_of(game).state = c.screen.state;
+        Headless::set_mouse(platform_of(game), {-10, -10});
         game.draw();
         // The middle of the label's ink as drawn.
-        int x0 = game.WIDTH, x1 = -1, y0 = game.HEIGHT, y1 = -1;
+        int x0 = view_of(game).width, x1 = -1, y0 = view_of(game).height, y1 = -1;
         for (int y = 0; y < b.render_text.height(); ++y) {
             for (int x = 0; x < b.render_text.width(); ++x) {
                 if (b.render_text.at(x, y).a != 255 ||
-                    game.screen.at(b.rect.x + x, b.rect.y + y) != Rgba(palette::WHITE)) {
+                    view_of(game).screen.at(b.rect.x + x, b.rect.y + y) != Rgba(palette::WHITE)) {
                     continue;
                 }
                 x0 = std::min(x0, b.rect.x + x);
@@ -142,7 +146,7 @@ TEST_P(ScreenTexts, AClickOnADrawnButtonRunsIt) {
         }
         ASSERT_LE(x0, x1) << "no ink drawn";
         game.handle_event(Event::mouse_down(1, (x0 + x1) / 2, (y0 + y1) / 2));
-        EXPECT_EQ(name(game.state), name(c.after));
+        EXPECT_EQ(name(rules_of(game).state), name(c.after));
     }
 }
 
@@ -151,12 +155,13 @@ TEST_P(ScreenTexts, StatusLineSitsInsideTheScreenAboveTheMaze) {
     Game game{size};
     game.start_game();
     game.draw();
-    const Layer image = render_text(game.font, hud_text(0, 3, 334), palette::WHITE);
-    const Label hud{
-        "status line", {game.layout.offset_x, game.layout.offset_y - 36, image.width(), image.height()}, image};
+    const Layer image = render_text(view_of(game).font, hud_text(0, 3, 334), palette::WHITE);
+    const Label hud{"status line",
+                    {view_of(game).layout.offset_x, view_of(game).layout.offset_y - 36, image.width(), image.height()},
+                    image};
     EXPECT_GE(hud.rect.y, 0);
     EXPECT_LE(hud.rect.x + hud.rect.w, size.width);
-    EXPECT_LE(hud.rect.y + hud.rect.h, game.layout.offset_y) << "it reaches into the maze";
+    EXPECT_LE(hud.rect.y + hud.rect.h, view_of(game).layout.offset_y) << "it reaches into the maze";
     EXPECT_TRUE(drawn_at(game, hud));
 }
 
@@ -177,9 +182,9 @@ TEST(ScreenTextSizes, FontsShrinkWithTheHeightBelow1080Only) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height);
         Game game{c.size};
-        EXPECT_EQ(game.font.pixel_size(), c.font);
-        EXPECT_EQ(game.big.pixel_size(), c.big);
-        EXPECT_EQ(game.huge.pixel_size(), c.huge);
+        EXPECT_EQ(view_of(game).font.pixel_size(), c.font);
+        EXPECT_EQ(view_of(game).big.pixel_size(), c.big);
+        EXPECT_EQ(view_of(game).huge.pixel_size(), c.huge);
     }
 }
 

@@ -76,8 +76,8 @@ public:
     // outside the window; mostly with the left button.
     Event click(const Game& game) {
         const int button = chance(0.7) ? 1 : between(2, 9);
-        const std::vector<Button>* sets[] = {&game.menu_buttons, &game.pause_buttons, &game.gameover_buttons,
-                                             &game.victory_buttons};
+        const std::vector<Button>* sets[] = {&view_of(game).menu_buttons, &view_of(game).pause_buttons,
+                                             &view_of(game).gameover_buttons, &view_of(game).victory_buttons};
         if (chance(0.6)) {
             const std::vector<Button>& set = *sets[between(0, 3)];
             const PixelRect r = set[static_cast<std::size_t>(between(0, static_cast<int>(set.size()) - 1))].rect;
@@ -133,13 +133,16 @@ struct Board {
     ScreenState state = ScreenState::Menu;
 };
 
-Board board_of(const Game& g) { return {g.pellets, g.power_pellets, g.player.score, g.player.lives, g.state}; }
+Board board_of(const Game& g) {
+    return {rules_of(g).pellets, rules_of(g).power_pellets, rules_of(g).player.score, rules_of(g).player.lives,
+            rules_of(g).state};
+}
 
 // Whether an event went from before's screen to g's by starting a new game:
 // into play from the menu, a game over or a victory, or back to the menu
 // from a game. Resuming from the pause is no new game.
 bool new_game(const Game& g, const Board& before) {
-    const ScreenState from = before.state, to = g.state;
+    const ScreenState from = before.state, to = rules_of(g).state;
     if (to == ScreenState::Play)
         return from == ScreenState::Menu || from == ScreenState::GameOver || from == ScreenState::Victory;
     if (to == ScreenState::Menu)
@@ -151,27 +154,28 @@ bool new_game(const Game& g, const Board& before) {
 // The members are counted only when a set changed since the last count,
 // which keeps the run fast under the sanitizers.
 std::string broken_always(const Game& g, Board& counted) {
-    const int s = static_cast<int>(g.state);
+    const int s = static_cast<int>(rules_of(g).state);
     if (s < static_cast<int>(ScreenState::Menu) || s > static_cast<int>(ScreenState::Victory)) {
         return "state out of range: " + std::to_string(s);
     }
-    for (std::size_t i = 0; i < g.ghosts.size(); ++i) {
-        const Ghost& gh = g.ghosts[i];
+    for (std::size_t i = 0; i < rules_of(g).ghosts.size(); ++i) {
+        const Ghost& gh = rules_of(g).ghosts[i];
         if (!(gh.tile == tile_of(gh.pos)))
             return "ghost " + std::to_string(i) + " tile " + show(gh.tile) + " at " + show(gh.pos);
         if (!unit_or_zero(gh.dir)) return "ghost " + std::to_string(i) + " dir " + show(gh.dir);
     }
-    if (!(g.player.tile == tile_of(g.player.pos)))
-        return "heroine tile " + show(g.player.tile) + " at " + show(g.player.pos);
-    if (!(g.pellets == counted.pellets) && members(g.pellets) != g.pellets.size()) {
+    if (!(rules_of(g).player.tile == tile_of(rules_of(g).player.pos)))
+        return "heroine tile " + show(rules_of(g).player.tile) + " at " + show(rules_of(g).player.pos);
+    if (!(rules_of(g).pellets == counted.pellets) && members(rules_of(g).pellets) != rules_of(g).pellets.size()) {
         return "the small cheesecakes' count differs from their members";
     }
-    if (!(g.power_pellets == counted.power_pellets) && members(g.power_pellets) != g.power_pellets.size()) {
+    if (!(rules_of(g).power_pellets == counted.power_pellets) &&
+        members(rules_of(g).power_pellets) != rules_of(g).power_pellets.size()) {
         return "the mega cheesecakes' count differs from their members";
     }
-    counted.pellets = g.pellets;
-    counted.power_pellets = g.power_pellets;
-    if (g.player.score % 10 != 0) return "score " + std::to_string(g.player.score);
+    counted.pellets = rules_of(g).pellets;
+    counted.power_pellets = rules_of(g).power_pellets;
+    if (rules_of(g).player.score % 10 != 0) return "score " + std::to_string(rules_of(g).player.score);
     return {};
 }
 
@@ -179,28 +183,29 @@ std::string broken_always(const Game& g, Board& counted) {
 // the full board) and zero the score, but never eat; and only a new game
 // zeroes the score and gives back every life.
 std::string broken_by_event(const Game& g, const Board& before, const Board& full) {
-    const bool same = g.pellets == before.pellets && g.power_pellets == before.power_pellets;
-    const bool fresh = g.pellets == full.pellets && g.power_pellets == full.power_pellets;
-    const bool restored = g.initial_pellets && g.initial_power_pellets && g.pellets == *g.initial_pellets &&
-                          g.power_pellets == *g.initial_power_pellets;
+    const bool same = rules_of(g).pellets == before.pellets && rules_of(g).power_pellets == before.power_pellets;
+    const bool fresh = rules_of(g).pellets == full.pellets && rules_of(g).power_pellets == full.power_pellets;
+    const bool restored = rules_of(g).initial_pellets && rules_of(g).initial_power_pellets &&
+                          rules_of(g).pellets == *rules_of(g).initial_pellets &&
+                          rules_of(g).power_pellets == *rules_of(g).initial_power_pellets;
     if (!same && !fresh && !restored) return "the events changed the board other than by a reset";
-    if (g.player.score != before.score && g.player.score != 0) {
+    if (rules_of(g).player.score != before.score && rules_of(g).player.score != 0) {
         return "the events changed the score from " + std::to_string(before.score) + " to " +
-               std::to_string(g.player.score);
+               std::to_string(rules_of(g).player.score);
     }
-    const std::string road = std::string(name(before.state)) + " to " + name(g.state);
+    const std::string road = std::string(name(before.state)) + " to " + name(rules_of(g).state);
     if (new_game(g, before)) {
-        if (g.player.score != 0 || g.player.lives != LIVES) {
-            return "a new game from " + road + " left score " + std::to_string(g.player.score) + " and lives " +
-                   std::to_string(g.player.lives);
+        if (rules_of(g).player.score != 0 || rules_of(g).player.lives != LIVES) {
+            return "a new game from " + road + " left score " + std::to_string(rules_of(g).player.score) +
+                   " and lives " + std::to_string(rules_of(g).player.lives);
         }
         return {};
     }
     if (!same) return "the board changed from " + road + ", which is no new game";
-    if (g.player.score != before.score || g.player.lives != before.lives) {
+    if (rules_of(g).player.score != before.score || rules_of(g).player.lives != before.lives) {
         return "score " + std::to_string(before.score) + " and lives " + std::to_string(before.lives) + " became " +
-               std::to_string(g.player.score) + " and " + std::to_string(g.player.lives) + " from " + road +
-               ", which is no new game";
+               std::to_string(rules_of(g).player.score) + " and " + std::to_string(rules_of(g).player.lives) +
+               " from " + road + ", which is no new game";
     }
     return {};
 }
@@ -208,19 +213,21 @@ std::string broken_by_event(const Game& g, const Board& before, const Board& ful
 // An update eats at most the cheesecakes under her, only in play, and the
 // score never falls.
 std::string broken_by_update(const Game& g, const Board& before, bool in_play) {
-    if (!subset(g.pellets, before.pellets) || !subset(g.power_pellets, before.power_pellets)) {
+    if (!subset(rules_of(g).pellets, before.pellets) || !subset(rules_of(g).power_pellets, before.power_pellets)) {
         return "the update added cheesecakes";
     }
-    if (before.pellets.size() - g.pellets.size() > 1 || before.power_pellets.size() - g.power_pellets.size() > 1) {
+    if (before.pellets.size() - rules_of(g).pellets.size() > 1 ||
+        before.power_pellets.size() - rules_of(g).power_pellets.size() > 1) {
         return "one update ate more than one cheesecake of a kind";
     }
-    if (!in_play && !(g.pellets == before.pellets && g.power_pellets == before.power_pellets)) {
+    if (!in_play && !(rules_of(g).pellets == before.pellets && rules_of(g).power_pellets == before.power_pellets)) {
         return "cheesecakes eaten outside play";
     }
-    if (g.player.score < before.score) {
-        return "the score fell from " + std::to_string(before.score) + " to " + std::to_string(g.player.score);
+    if (rules_of(g).player.score < before.score) {
+        return "the score fell from " + std::to_string(before.score) + " to " +
+               std::to_string(rules_of(g).player.score);
     }
-    if (!in_play && g.player.score != before.score) return "the score changed outside play";
+    if (!in_play && rules_of(g).player.score != before.score) return "the score changed outside play";
     return {};
 }
 
@@ -233,11 +240,11 @@ TEST(Soak, RandomInputKeepsEveryPromise) {
 
     HeadlessSetting setting_up;
     Game game{SCREEN};
-    game.rng = Random(static_cast<std::uint32_t>(seed));
+    rules_of(game).rng = Random(static_cast<std::uint32_t>(seed));
     // The menu's Quit ends the process; here it only counts.
-    ASSERT_EQ(game.menu_buttons.at(1).text, "Quit");
+    ASSERT_EQ(view_of(game).menu_buttons.at(1).text, "Quit");
     long quits = 0;
-    game.menu_buttons[1].action = [&quits] { ++quits; };
+    view_of(game).menu_buttons[1].action = [&quits] { ++quits; };
 
     Board full;
     {
@@ -251,39 +258,40 @@ TEST(Soak, RandomInputKeepsEveryPromise) {
 
     for (unsigned long long step = 0; step < updates; ++step) {
         auto fail = [&](const std::string& what) {
-            ADD_FAILURE() << what << " after update " << step << " in " << name(game.state) << " (seed " << seed << ")";
+            ADD_FAILURE() << what << " after update " << step << " in " << name(rules_of(game).state) << " (seed "
+                          << seed << ")";
         };
 
         // The loop's order, less the clock's wait and the present.
         const int count = input.chance(0.95) ? 0 : input.between(1, 3);
         for (int i = 0; i < count; ++i) {
-            Headless::push_event(game.platform, input.chance(0.6) ? input.key() : input.click(game));
+            Headless::push_event(platform_of(game), input.chance(0.6) ? input.key() : input.click(game));
             ++events;
         }
         if (input.chance(0.0002)) {
             for (char c : std::string("we_adore_moth"))
-                Headless::push_event(game.platform, Event::key_down(Key::Other, {c}));
+                Headless::push_event(platform_of(game), Event::key_down(Key::Other, {c}));
         }
         for (Key k : STEERING) {
-            if (input.chance(0.03)) Headless::set_held(game.platform, k, input.chance(0.5));
+            if (input.chance(0.03)) Headless::set_held(platform_of(game), k, input.chance(0.5));
         }
-        if (input.chance(0.1)) Headless::set_mouse(game.platform, {input.real(-50, 700), input.real(-50, 530)});
+        if (input.chance(0.1)) Headless::set_mouse(platform_of(game), {input.real(-50, 700), input.real(-50, 530)});
 
         // The events one at a time, as handle_events takes them, so that
         // each is checked on its own.
-        for (const Event& event : game.platform.events()) {
+        for (const Event& event : platform_of(game).events()) {
             const Board before_event = board_of(game);
             game.handle_event(event);
             if (std::string e = broken_by_event(game, before_event, full); !e.empty()) return fail(e);
         }
-        if (game.state == ScreenState::Play) game.poll_held_keys();
+        if (rules_of(game).state == ScreenState::Play) game.poll_held_keys();
 
         const Board before_update = board_of(game);
-        const bool in_play = game.state == ScreenState::Play;
+        const bool in_play = rules_of(game).state == ScreenState::Play;
         game.update(input.dt());
         if (std::string e = broken_always(game, counted); !e.empty()) return fail(e);
         if (std::string e = broken_by_update(game, before_update, in_play); !e.empty()) return fail(e);
-        ++steps_in[static_cast<std::size_t>(game.state)];
+        ++steps_in[static_cast<std::size_t>(rules_of(game).state)];
 
         if (step % 10 == 0) {
             game.draw();

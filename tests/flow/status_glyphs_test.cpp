@@ -26,34 +26,34 @@ TEST_P(StatusGlyphs, ComposedLineMatchesTheRenderedOneInEveryFrame) {
     HeadlessSetting setting;
     Game composed{GetParam()};
     Game rendered{GetParam()};
-    composed.rng = Random(7);
-    rendered.rng = Random(7);
-    ASSERT_TRUE(composed.labels.hud_glyphs.ready()) << "the status line's font should compose here";
-    rendered.labels.hud = TextLabel();  // renders every line whole
+    rules_of(composed).rng = Random(7);
+    rules_of(rendered).rng = Random(7);
+    ASSERT_TRUE(view_of(composed).labels.hud_glyphs.ready()) << "the status line's font should compose here";
+    view_of(rendered).labels.hud = TextLabel();  // renders every line whole
     int changes = 0;
     for (Game* g : {&composed, &rendered}) g->start_game();
     for (int frame = 0; frame < 900; ++frame) {
         for (Game* g : {&composed, &rendered}) {
-            if (g->state != ScreenState::Play) g->start_game();
+            if (rules_of(*g).state != ScreenState::Play) g->start_game();
             const int turn = frame / 40 % 4;
-            g->player.set_next_dir(turn == 0 ? -1 : turn == 1 ? 1 : 0, turn == 2 ? -1 : turn == 3 ? 1 : 0);
+            rules_of(*g).player.set_next_dir(turn == 0 ? -1 : turn == 1 ? 1 : 0, turn == 2 ? -1 : turn == 3 ? 1 : 0);
             g->update(1.0 / 60);
-            if (frame % 61 == 30) g->player.lives = 2 - frame / 61;
+            if (frame % 61 == 30) rules_of(*g).player.lives = 2 - frame / 61;
             // Scores of every length up to ten digits, multiples of 10 as in play.
             if (frame % 53 == 20) {
-                g->player.score =
-                    static_cast<int>((g->player.score * 7LL + 1234567890LL % (frame + 1) * 10) % 2000000000);
+                rules_of(*g).player.score =
+                    static_cast<int>((rules_of(*g).player.score * 7LL + 1234567890LL % (frame + 1) * 10) % 2000000000);
             }
             g->draw();
         }
-        if (composed.labels.hud.renders() > changes) changes = composed.labels.hud.renders();
-        const Canvas& a = composed.screen;
-        const Canvas& b = rendered.screen;
+        if (view_of(composed).labels.hud.renders() > changes) changes = view_of(composed).labels.hud.renders();
+        const Canvas& a = view_of(composed).screen;
+        const Canvas& b = view_of(rendered).screen;
         for (int y = 0; y < a.height; ++y) {
             ASSERT_EQ(std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width) * 4), 0)
                 << "frame " << frame << ", row " << y << ", status line "
-                << hud_text(composed.player.score, composed.player.lives,
-                            composed.pellets.size() + composed.power_pellets.size());
+                << hud_text(rules_of(composed).player.score, rules_of(composed).player.lives,
+                            rules_of(composed).pellets.size() + rules_of(composed).power_pellets.size());
         }
     }
     EXPECT_GT(changes, 25) << "the line should have changed often";

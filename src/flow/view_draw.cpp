@@ -1,0 +1,249 @@
+// Composing one frame, and what it must paint again.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flow/flow_constants.h"
+#include "flow/view.h"
+#include "render/maze_view.h"
+#include "render/render_constants.h"
+#include "render/screens.h"
+#include "render/sprites.h"
+#include "vocab/palette.h"
+
+namespace flow {
+
+using render::GAME_OVER_DIM_ALPHA;
+using render::PAUSE_DIM_ALPHA;
+
+using ghosts::Ghost;
+using pixels::Canvas;
+using pixels::Layer;
+using pixels::PixelRect;
+using pixels::Point;
+using platform::copy;
+using platform::Font;
+using render::confetti_bounds;
+using render::confetti_squares;
+using render::ConfettiSquares;
+using render::Damage;
+using render::dim;
+using render::draw_confetti;
+using render::draw_ghost;
+using render::draw_maze_part;
+using render::draw_player;
+using render::draw_text_centered;
+using render::fitted_font;
+using render::ghost_bounds;
+using render::hud_area;
+using render::hud_text;
+using render::MazeSprinkles;
+using render::player_bounds;
+using render::scaled_to_height;
+using render::TextLine;
+using render::update_confetti;
+
+void View::draw_maze() {
+    render::draw_maze(screen_, rules_.grid(), rules_.pellets(), rules_.power_pellets(), layout_, rng_, tile_pictures_);
+}
+
+void View::draw_hud() {
+    render::draw_hud(screen_, labels_.hud, font_, rules_.player().score, rules_.player().lives,
+                     rules_.cheesecakes_left(), layout_);
+}
+
+const Layer& View::hud_image() {
+    std::array<char, 96> buffer{};
+    return labels_.hud.render(font_,
+                              hud_text(buffer, rules_.player().score, rules_.player().lives, rules_.cheesecakes_left()),
+                              palette::WHITE);
+}
+
+void View::draw(Point mouse) {
+    const ScreenState state = rules_.state();
+    if (state != ScreenState::Menu) prepare_later();
+    // The confetti moves once per drawn frame; nothing drawn before it reads it.
+    if (state == ScreenState::Victory) update_confetti(1.0 / FPS);
+    if (!partial_redraw_) damage_.mark_whole(Damage::Reason::Reference);
+    damage_.begin(screen_.width, screen_.height);
+    if (drawn_.state != state) damage_.mark_whole(Damage::Reason::ScreenState);
+    if (rules_.ghosts().size() > drawn_.ghosts.size()) damage_.mark_whole(Damage::Reason::Overflow);
+    if (state == ScreenState::Victory) {
+        confetti_index_.build(confetti_parts_, screen_.width, screen_.height, damage_.cell_height());
+    }
+    if (damage_.whole()) {
+        if (partial_redraw_ && (state == ScreenState::Pause || state == ScreenState::GameOver)) {
+            draw_dimmed_whole(mouse);
+        } else {
+            compose(screen_, mouse, false);
+        }
+    } else {
+        collect_damage(mouse);
+        for (const PixelRect& r : damage_.rects()) {
+            Canvas part = screen_.clipped_to(r);
+            compose(part, mouse, true);
+        }
+    }
+    damage_.end();
+    remember(mouse);
+}
+
+void View::draw_dimmed_whole(Point mouse) {
+    const bool paused = rules_.state() == ScreenState::Pause;
+    sprinkles_.roll(rules_.pellets(), rules_.power_pellets(), layout_, rng_);
+    // The play view drawn already darkened, in one pass instead of two; the
+    // heroine and the status line blend onto what lies below them, so their
+    // regions are drawn plainly and dimmed afterwards.
+    Canvas darkened = screen_;
+    darkened.shade = paused ? PAUSE_DIM_ALPHA : GAME_OVER_DIM_ALPHA;
+    draw_maze_part(darkened, rules_.grid(), rules_.pellets(), rules_.power_pellets(), layout_, sprinkles_,
+                   &dimmed_pictures_[paused ? 0 : 1]);
+    for (const Ghost& g : rules_.ghosts()) draw_ghost(darkened, g, layout_);
+    const PixelRect blended[] = {player_bounds(rules_.player(), layout_), hud_area(hud_image(), layout_)};
+    for (const PixelRect& r : blended) {
+        Canvas part = screen_.clipped_to(r);
+        compose(part, mouse, true, Layers::Below);
+    }
+    compose(screen_, mouse, true, Layers::Above);
+}
+
+void View::compose(Canvas& canvas, Point mouse, bool rolled, Layers layers) {
+    const ScreenState state = rules_.state();
+    auto draw_buttons = [&](const std::vector<Button>& set) {
+        for (const Button& b : set) b.draw(canvas, mouse);
+    };
+    auto draw_texts = [&](std::vector<TextLine>& set) {
+        for (TextLine& t : set) draw_text_centered(canvas, t.label, *t.font, t.text, t.color, t.x, t.y);
+    };
+
+    if (state == ScreenState::Menu) {
+        copy(canvas, menu_bg_, 0, 0);
+        draw_texts(menu_texts_);
+        draw_buttons(menu_buttons_);
+        return;
+    }
+
+    const bool below = layers != Layers::Above, above = layers != Layers::Below;
+    if (below) compose_view(canvas, rolled);
+    if (state == ScreenState::Pause || state == ScreenState::GameOver) {
+        if (below) dim(canvas, state == ScreenState::Pause ? PAUSE_DIM_ALPHA : GAME_OVER_DIM_ALPHA);
+        if (!above) return;
+        if (state == ScreenState::Pause) {
+            draw_texts(pause_texts_);
+            draw_buttons(pause_buttons_);
+        } else {
+            draw_texts(gameover_texts_);
+            draw_buttons(gameover_buttons_);
+        }
+        return;
+    }
+    if (state == ScreenState::Victory && above) {
+        if (confetti_index_.complete()) {
+            confetti_index_.draw(canvas);
+        } else {
+            draw_confetti(canvas, confetti_parts_);
+        }
+        draw_texts(victory_texts_);
+        draw_buttons(victory_buttons_);
+    }
+}
+
+void View::compose_view(Canvas& canvas, bool rolled) {
+    if (rolled) {
+        draw_maze_part(canvas, rules_.grid(), rules_.pellets(), rules_.power_pellets(), layout_, sprinkles_,
+                       &tile_pictures_);
+    } else {
+        render::draw_maze(canvas, rules_.grid(), rules_.pellets(), rules_.power_pellets(), layout_, rng_,
+                          tile_pictures_);
+    }
+    // A part skips the sprites whose footprints miss it.
+    for (const Ghost& g : rules_.ghosts()) draw_ghost(canvas, g, layout_);
+    draw_player(canvas, rules_.player(), layout_, sprite_layers_);
+    render::draw_hud(canvas, labels_.hud, font_, rules_.player().score, rules_.player().lives,
+                     rules_.cheesecakes_left(), layout_);
+}
+
+void View::collect_damage(Point mouse) {
+    const ScreenState state = rules_.state();
+    if (state != ScreenState::Menu) {
+        // The one draw from rng this frame, in the order the whole maze takes it.
+        sprinkles_.roll(rules_.pellets(), rules_.power_pellets(), layout_, rng_);
+        const int ts = layout_.tile_size;
+        // Eaten since the last frame, or put back by a reset.
+        for (int y = 0; y < rules_.grid().height() &&
+                        !(rules_.pellets() == drawn_.pellets && rules_.power_pellets() == drawn_.power_pellets);
+             ++y) {
+            for (int x = 0; x < rules_.grid().width(); ++x) {
+                const Tile t{x, y};
+                if (rules_.pellets().contains(t) != drawn_.pellets.contains(t) ||
+                    rules_.power_pellets().contains(t) != drawn_.power_pellets.contains(t)) {
+                    damage_.mark({layout_.offset_x + x * ts, layout_.offset_y + y * ts, ts, ts});
+                }
+            }
+        }
+        for (std::size_t i = 0; i < rules_.ghosts().size(); ++i) {
+            damage_.mark(drawn_.ghosts[i]);
+            damage_.mark(ghost_bounds(rules_.ghosts()[i], layout_));
+        }
+        // Her look changes even where she stands still.
+        damage_.mark(drawn_.heroine);
+        damage_.mark(player_bounds(rules_.player(), layout_));
+        const Layer& hud = hud_image();
+        if (labels_.hud.renders() != drawn_.hud_renders) {
+            damage_.mark(drawn_.hud);
+            damage_.mark(hud_area(hud, layout_));
+        }
+        if (state == ScreenState::Victory) {
+            // Each piece's old and new square: a few pixels each, where the
+            // box around them all is a good part of the screen.
+            ConfettiSquares now;
+            confetti_squares(confetti_parts_, {0, 0, screen_.width, screen_.height}, now);
+            if (now.overflow || drawn_.confetti.overflow) {
+                damage_.mark(drawn_.confetti_box);
+                damage_.mark(confetti_bounds(confetti_parts_, {0, 0, screen_.width, screen_.height}));
+            } else {
+                damage_.scatter(drawn_.confetti.view());
+                damage_.scatter(now.view());
+            }
+        }
+    }
+    if (const std::vector<Button>* set = buttons_of(state)) {
+        for (std::size_t i = 0; i < set->size(); ++i) {
+            const Button& b = (*set)[i];
+            if (i >= drawn_.hover.size() || b.rect.contains(mouse) != drawn_.hover[i]) damage_.mark(b.rect);
+        }
+    }
+    damage_.merge();
+    damage_.mark_scattered();
+    // The sprinkles change in every frame; their areas never overlap.
+    if (state != ScreenState::Menu) {
+        for (const MazeSprinkles::Sprinkled& s : sprinkles_.sprinkled()) {
+            damage_.mark_apart(MazeSprinkles::area(s.tile, layout_, s.mega));
+        }
+    }
+}
+
+void View::remember(Point mouse) {
+    const ScreenState state = rules_.state();
+    drawn_.state = state;
+    for (std::size_t i = 0; i < rules_.ghosts().size() && i < drawn_.ghosts.size(); ++i) {
+        drawn_.ghosts[i] = ghost_bounds(rules_.ghosts()[i], layout_);
+    }
+    drawn_.heroine = player_bounds(rules_.player(), layout_);
+    drawn_.pellets = rules_.pellets();
+    drawn_.power_pellets = rules_.power_pellets();
+    drawn_.hud = hud_area(labels_.hud.image(), layout_);
+    drawn_.hud_renders = labels_.hud.renders();
+    drawn_.hover.fill(false);
+    if (const std::vector<Button>* set = buttons_of(state)) {
+        for (std::size_t i = 0; i < set->size() && i < drawn_.hover.size(); ++i) {
+            drawn_.hover[i] = (*set)[i].rect.contains(mouse);
+        }
+    }
+    confetti_squares(confetti_parts_, {0, 0, screen_.width, screen_.height}, drawn_.confetti);
+    drawn_.confetti_box = confetti_bounds(confetti_parts_, {0, 0, screen_.width, screen_.height});
+}
+
+}  // namespace flow
