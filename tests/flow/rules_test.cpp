@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 
 #include "flow/game_fixture.h"
@@ -456,6 +457,82 @@ TEST_F(RulesTest, RulesRunWithoutSoundsWhenTheEffectsAreEmpty) {
     EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
     EXPECT_EQ(view_of(game).confetti_parts.size(), 200u);
     EXPECT_EQ(cues(game), (Cues{-1, -1, -1, -1, -1, -1}));
+}
+
+// The rules alone, with no platform, window or sound: what an update sets
+// off comes back in the order it happened, for the loop to play.
+std::string happened(std::span<const Happening> list) {
+    std::string out;
+    for (Happening h : list) {
+        switch (h) {
+            case Happening::AteSmall: out += "small "; break;
+            case Happening::AteMega: out += "mega "; break;
+            case Happening::CaughtGhost: out += "ghost "; break;
+            case Happening::LostLife: out += "hit "; break;
+            case Happening::Won: out += "won "; break;
+        }
+    }
+    return out;
+}
+
+TEST(RulesAlone, UpdateReportsWhatHappenedInOrder) {
+    struct Case {
+        const char* scene;
+        bool last_cake_mega;
+        GhostMode ghost_on_her;
+        int lives;
+        const char* expected;
+        ScreenState state_after;
+    };
+    const Case cases[] = {
+        // The mega cheesecake frightens the ghost on her before it is checked.
+        {"the last cake a mega one, a chasing ghost on it", true, GhostMode::Chase, 3, "mega ghost won ",
+         ScreenState::Victory},
+        {"the last cake a small one, a chasing ghost on it", false, GhostMode::Chase, 3, "small hit ",
+         ScreenState::Play},
+        {"the last life lost on a small cake", false, GhostMode::Chase, 1, "small hit ", ScreenState::GameOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Rules rules;
+        rules.start_game();
+        auto r = GameProbe::rules(rules);
+        const Tile here{8, 15};
+        r.pellets.clear();
+        r.power_pellets.clear();
+        r.pellets.insert({1, 1});  // so that a hit does not also win
+        (c.last_cake_mega ? r.power_pellets : r.pellets).insert(here);
+        if (c.last_cake_mega) r.pellets.clear();
+        r.player.pos = center_of(here);
+        r.player.tile = here;
+        r.player.lives = c.lives;
+        park_ghost(r.ghosts[0], center_of(here), {0, 0}, c.ghost_on_her);
+        EXPECT_EQ(happened(rules.update(FRAME)), c.expected);
+        EXPECT_STREQ(name(rules.state()), name(c.state_after));
+    }
+}
+
+TEST(RulesAlone, NothingHappensOutsidePlayAndTheListStartsOverEachUpdate) {
+    Rules rules;
+    EXPECT_EQ(happened(rules.update(FRAME)), "") << "the menu";
+    rules.start_game();
+    auto r = GameProbe::rules(rules);
+    r.player.pos = center_of(HER_TILE);
+    r.player.tile = HER_TILE;
+    EXPECT_EQ(happened(rules.update(FRAME)), "small ");
+    EXPECT_EQ(happened(rules.update(FRAME)), "") << "the cake is gone";
+    rules.toggle_pause();
+    EXPECT_EQ(happened(rules.update(FRAME)), "") << "paused";
+}
+
+TEST(RulesAlone, ThePhraseWinsOnceAndStartsOver) {
+    Rules rules;
+    rules.start_game();
+    EXPECT_FALSE(rules.type("we_adore_mot"));
+    EXPECT_TRUE(rules.type("h"));
+    EXPECT_STREQ(name(rules.state()), "VICTORY");
+    EXPECT_TRUE(GameProbe::rules(rules).cheat_buffer.empty());
+    EXPECT_FALSE(rules.type("h"));
 }
 
 }  // namespace
