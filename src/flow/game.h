@@ -73,9 +73,6 @@ public:
     // The screen pixel under a point in tile units.
     std::pair<int, int> tile_to_pix(double tx, double ty) const { return view_.tile_to_pix(tx, ty); }
 
-    // The rules as they stand.
-    const Rules& rules() const { return rules_; }
-
 private:
     // The test interface reaches the parts to look and to arrange.
     friend struct GameProbe;
