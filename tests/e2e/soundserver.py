@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-from xserver import missing_tools, stop, wait_until
+from xserver import missing_tools, read_log, stop, wait_until
 
 START_TIMEOUT = 30  # seconds for the server to make its socket
 RATE = 44100
@@ -134,9 +134,8 @@ class PulseAudio:
         return False
 
     def log(self):
-        self._log.flush()
-        self._log.seek(0)
-        return self._log.read().decode("utf-8", "replace")
+        """What the server has written so far."""
+        return read_log(self._log)
 
     @contextlib.contextmanager
     def record(self):

@@ -21,7 +21,7 @@ import time
 
 from pictures import parse_ppm
 from wlinput import Devices
-from xserver import SHOT_TIMEOUT, missing_tools, screenshot_when, stop, wait_until
+from xserver import SHOT_TIMEOUT, missing_tools, read_log, screenshot_when, stop, wait_until
 
 START_TIMEOUT = 30  # seconds for sway to make its sockets
 TOOLS = ("sway", "swaymsg", "grim", "useradd", "userdel")
@@ -150,9 +150,7 @@ class Sway:
 
     def log(self):
         """What sway has written so far."""
-        self._log.flush()
-        self._log.seek(0)
-        return self._log.read().decode("utf-8", "replace")
+        return read_log(self._log)
 
     def swaymsg(self, *args):
         """sway's answer to an IPC message, parsed; None when it fails."""

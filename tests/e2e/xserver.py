@@ -56,6 +56,13 @@ def missing_tools(tools, what):
     return f"{', '.join(absent)} not installed" if absent else None
 
 
+def read_log(log):
+    """All that a server has written so far to its log, a temporary file."""
+    log.flush()
+    log.seek(0)
+    return log.read().decode("utf-8", "replace")
+
+
 def _free_display(first=91, last=160):
     for n in range(first, last):
         if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
@@ -113,9 +120,7 @@ class Xvfb:
 
     def log(self):
         """What the server has written to its standard error so far."""
-        self._log.flush()
-        self._log.seek(0)
-        return self._log.read().decode("utf-8", "replace")
+        return read_log(self._log)
 
     def _answers(self):
         n = self.display[1:]
