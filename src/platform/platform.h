@@ -109,6 +109,16 @@ public:
 
 private:
     friend class Headless;
+    // SDL started with these subsystems; where that fails and retry_unhinted,
+    // once more with SDL's own choice of video driver. Throws StartupError.
+    static void start_sdl(std::uint32_t subsystems, bool retry_unhinted);
+    // Font rendering started, or SDL stopped again and StartupError thrown.
+    static void start_fonts();
+    // Marks the platform started, its clock running from now.
+    void start_clock();
+    // Lets the window and what frames reach it go, before SDL stops; each
+    // implementation its own.
+    void close_window();
     // Each implementation's own state: the SDL window and its surfaces, or
     // the null platform's buffer and queued events.
     struct Backend;
