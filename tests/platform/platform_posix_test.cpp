@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/start_failure.h"
 #include "platform/startup_error.h"
 #include "support/environment.h"
 
@@ -26,12 +27,7 @@ TEST(NoDisplay, StartFailsRatherThanRunUnseen) {
     test_support::unset_env("DISPLAY");
     test_support::unset_env("WAYLAND_DISPLAY");
     EXPECT_THROW(Platform(), StartupError);
-    std::string what;
-    try {
-        Platform p;
-    } catch (const StartupError& e) {
-        what = e.what();
-    }
+    const std::string what = test_platform::start_failure();
     if (driver) test_support::set_env("SDL_VIDEODRIVER", saved_driver.c_str());
     if (display) test_support::set_env("DISPLAY", saved_display.c_str());
     if (wayland) test_support::set_env("WAYLAND_DISPLAY", saved_wayland.c_str());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/start_failure.h"
 #include "platform/startup_error.h"
 #include "support/environment.h"
 
@@ -194,12 +195,7 @@ TEST_F(DummyVideo, StartFailureIsAStartupError) {
     const std::string saved = before ? before : "";
     test_support::set_env("SDL_VIDEODRIVER", "no-such-driver");
     EXPECT_THROW(Platform(), StartupError);
-    std::string what;
-    try {
-        Platform p;
-    } catch (const StartupError& e) {
-        what = e.what();
-    }
+    const std::string what = test_platform::start_failure();
     test_support::set_env("SDL_VIDEODRIVER", saved.c_str());
     EXPECT_EQ(what.rfind("cannot start SDL: ", 0), 0u) << what;
     EXPECT_GT(what.size(), std::string("cannot start SDL: ").size()) << "SDL's reason follows";
