@@ -44,7 +44,8 @@ Platform::Platform(std::optional<Size> desktop) : backend_(std::make_unique<Back
 
 Platform::~Platform() { shut_down(); }
 
-void Platform::close_window() {}  // the buffer is the backend's, and goes with it
+// The buffer goes with the backend: nothing to let go before SDL stops.
+void Platform::shut_down() { stop(nullptr); }
 
 void Platform::set_caption(std::string_view) {}
 

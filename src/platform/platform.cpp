@@ -184,12 +184,14 @@ Platform::Platform(std::optional<Size> desktop) : backend_(std::make_unique<Back
 
 Platform::~Platform() { shut_down(); }
 
-void Platform::close_window() {
-    backend_->shadow.reset();
-    backend_->texture.reset();
-    backend_->renderer.reset();
-    backend_->window.reset();
-    open_window_handle = nullptr;
+void Platform::shut_down() {
+    stop([](Backend& b) {
+        b.shadow.reset();
+        b.texture.reset();
+        b.renderer.reset();
+        b.window.reset();
+        open_window_handle = nullptr;
+    });
 }
 
 void Platform::set_caption(std::string_view caption) {

@@ -116,12 +116,14 @@ private:
     static void start_fonts();
     // Marks the platform started, its clock running from now.
     void start_clock();
-    // Lets the window and what frames reach it go, before SDL stops; each
-    // implementation its own.
-    void close_window();
     // Each implementation's own state: the SDL window and its surfaces, or
     // the null platform's buffer and queued events.
     struct Backend;
+    // The shut-down both share, once after a start: audio, fonts and the
+    // screen let go, then what close_window (where given) lets go of the
+    // backend, then SDL. Through a pointer, so that the shared library
+    // needs nothing from either implementation.
+    void stop(void (*close_window)(Backend&));
 
     std::unique_ptr<Backend> backend_;
     bool started_ = false;

@@ -34,13 +34,13 @@ void Platform::start_clock() {
     last_tick_ = clock_->now();
 }
 
-void Platform::shut_down() {
+void Platform::stop(void (*close_window)(Backend&)) {
     if (!started_) return;
     started_ = false;
     close_audio();
     TTF_Quit();  // fonts still alive keep their own reference
     screen_ = {};
-    close_window();
+    if (close_window) close_window(*backend_);
     SDL_Quit();
 }
 
