@@ -36,16 +36,7 @@ say() { echo "build-windows: $*" >&2; }
 # --- 1. Tools --------------------------------------------------------------
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
           cmake ninja-build pkg-config dpkg-dev xz-utils googletest python3 nsis zip)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo=""
-    [[ $(id -u) -eq 0 ]] || sudo="sudo"
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+tools/apt-install-missing.sh "${packages[@]}"
 
 # --- 2. Libraries ----------------------------------------------------------
 # Debian's source packages, in build order: source package, the Linux

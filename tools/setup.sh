@@ -24,16 +24,7 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(wine wine64 fonts-wine unzip)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo=""
-    [[ $(id -u) -eq 0 ]] || sudo="sudo"
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+tools/apt-install-missing.sh "${packages[@]}"
 
 [[ "${2:-}" == "--no-build" ]] && exit 0
 tests=OFF

@@ -3,15 +3,12 @@
 #include "platform/headless.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <deque>
 #include <iterator>
-#include <string>
 #include <utility>
 
-#include "platform/audio.h"
 #include "platform/platform.h"
 #include "platform/startup_error.h"
 
@@ -40,28 +37,15 @@ void set_window_icon(const Image&) {}  // no window to show it
 Platform::Platform(std::optional<Size> desktop) : backend_(std::make_unique<Backend>()) {
     if (!desktop) throw StartupError("the null platform needs a desktop size");
     desktop_ = *desktop;
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-        throw StartupError(std::string("cannot start SDL: ") + SDL_GetError());
-    }
-    if (TTF_Init() != 0) {
-        const std::string why = TTF_GetError();
-        SDL_Quit();
-        throw StartupError("cannot start font rendering: " + why);
-    }
-    started_ = true;
-    last_tick_ = clock_->now();
+    start_sdl(SDL_INIT_TIMER | SDL_INIT_EVENTS, false);
+    start_fonts();
+    start_clock();
 }
 
 Platform::~Platform() { shut_down(); }
 
-void Platform::shut_down() {
-    if (!started_) return;
-    started_ = false;
-    close_audio();
-    TTF_Quit();  // fonts still alive keep their own reference
-    screen_ = {};
-    SDL_Quit();
-}
+// The buffer goes with the backend: nothing to let go before SDL stops.
+void Platform::shut_down() { stop(nullptr); }
 
 void Platform::set_caption(std::string_view) {}
 

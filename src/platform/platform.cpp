@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/audio.h"
 #include "platform/clock_wait.h"
 #include "platform/process.h"
 #include "platform/sdl_ptr.h"
@@ -161,14 +160,9 @@ Platform::Platform(std::optional<Size> desktop) : backend_(std::make_unique<Back
     const std::string drivers = preferred_video_drivers(player_choice, wayland_live);
     // Overriding, since an empty SDL_VIDEODRIVER would otherwise keep it out.
     if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
-    bool started = SDL_Init(subsystems) == 0;
-    if (!started && !drivers.empty()) {
-        // The compositor answered, yet SDL's Wayland could not start: SDL's
-        // own order then, as if Wayland had never been offered.
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        started = SDL_Init(subsystems) == 0;
-    }
-    if (!started) throw StartupError(std::string("cannot start SDL: ") + SDL_GetError());
+    // Where the compositor answered, yet SDL's Wayland could not start: SDL's
+    // own order then, as if Wayland had never been offered.
+    start_sdl(subsystems, !drivers.empty());
     // Without a display SDL falls back to a video driver that shows nothing;
     // the game would then run unseen. Only an explicit choice may pick one.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -176,11 +170,7 @@ Platform::Platform(std::optional<Size> desktop) : backend_(std::make_unique<Back
         SDL_Quit();
         throw StartupError("cannot open a display: no screen to show the game on");
     }
-    if (TTF_Init() != 0) {
-        const std::string why = TTF_GetError();
-        SDL_Quit();
-        throw StartupError("cannot start font rendering: " + why);
-    }
+    start_fonts();
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         const std::string why = SDL_GetError();
@@ -189,24 +179,19 @@ Platform::Platform(std::optional<Size> desktop) : backend_(std::make_unique<Back
         throw StartupError("cannot read the desktop size: " + why);
     }
     desktop_ = {mode.w, mode.h};
-    started_ = true;
-    last_tick_ = clock_->now();
+    start_clock();
 }
 
 Platform::~Platform() { shut_down(); }
 
 void Platform::shut_down() {
-    if (!started_) return;
-    started_ = false;
-    close_audio();
-    TTF_Quit();  // fonts still alive keep their own reference
-    screen_ = {};
-    backend_->shadow.reset();
-    backend_->texture.reset();
-    backend_->renderer.reset();
-    backend_->window.reset();
-    open_window_handle = nullptr;
-    SDL_Quit();
+    stop([](Backend& b) {
+        b.shadow.reset();
+        b.texture.reset();
+        b.renderer.reset();
+        b.window.reset();
+        open_window_handle = nullptr;
+    });
 }
 
 void Platform::set_caption(std::string_view caption) {

@@ -109,9 +109,21 @@ public:
 
 private:
     friend class Headless;
+    // SDL started with these subsystems; where that fails and retry_unhinted,
+    // once more with SDL's own choice of video driver. Throws StartupError.
+    static void start_sdl(std::uint32_t subsystems, bool retry_unhinted);
+    // Font rendering started, or SDL stopped again and StartupError thrown.
+    static void start_fonts();
+    // Marks the platform started, its clock running from now.
+    void start_clock();
     // Each implementation's own state: the SDL window and its surfaces, or
     // the null platform's buffer and queued events.
     struct Backend;
+    // The shut-down both share, once after a start: audio, fonts and the
+    // screen let go, then what close_window (where given) lets go of the
+    // backend, then SDL. Through a pointer, so that the shared library
+    // needs nothing from either implementation.
+    void stop(void (*close_window)(Backend&));
 
     std::unique_ptr<Backend> backend_;
     bool started_ = false;

@@ -60,6 +60,10 @@ public:
 private:
     // Writes some of the first queued line; false when nothing more can go now.
     bool write_some();
+    // After a write of that many bytes of the first queued line: the rest of
+    // a partial one waits for the next flush, a whole one leaves the queue.
+    // True when the whole line went.
+    bool advance(std::size_t written);
     // A private non-blocking way to the descriptor's pipe or terminal, made
     // anew when the descriptor comes to name another file.
     void follow_descriptor();

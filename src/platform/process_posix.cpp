@@ -89,19 +89,8 @@ void take_quit_signals() {
 
 bool quit_signalled() { return quit_flag != 0; }
 
-LineWriter::LineWriter(int fd) : fd_(fd) {}
-
 LineWriter::~LineWriter() {
     if (own_fd_ >= 0) close(own_fd_);
-}
-
-void LineWriter::write_line(std::string_view text) {
-    if (queue_.size() < MAX_QUEUED) {
-        std::string line(text.substr(0, MAX_LINE - 1));
-        line += '\n';
-        queue_.push_back(std::move(line));
-    }
-    flush();
 }
 
 void LineWriter::flush() {
@@ -145,19 +134,14 @@ bool LineWriter::write_some() {
         return false;
     }
     if (!never_waits && !(ready.revents & POLLOUT)) return false;
-    std::string& line = queue_.front();
+    const std::string& line = queue_.front();
     const ssize_t written = is_socket_ ? send(target, line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
                                        : write(target, line.data(), line.size());
     if (written < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) queue_.clear();
         return false;
     }
-    if (static_cast<std::size_t>(written) < line.size()) {
-        line.erase(0, static_cast<std::size_t>(written));
-        return false;
-    }
-    queue_.pop_front();
-    return true;
+    return advance(static_cast<std::size_t>(written));
 }
 
 LineWriter& standard_output() {

@@ -40,18 +40,7 @@ void take_quit_signals() {
 
 bool quit_signalled() { return quit_flag; }
 
-LineWriter::LineWriter(int fd) : fd_(fd) {}
-
 LineWriter::~LineWriter() = default;
-
-void LineWriter::write_line(std::string_view text) {
-    if (queue_.size() < MAX_QUEUED) {
-        std::string line(text.substr(0, MAX_LINE - 1));
-        line += '\n';
-        queue_.push_back(std::move(line));
-    }
-    flush();
-}
 
 void LineWriter::flush() {
     while (!queue_.empty() && write_some()) {
@@ -63,18 +52,13 @@ void LineWriter::follow_descriptor() {}
 bool LineWriter::write_some() {
     // A console or file takes the line at once. A pipe nobody reads could
     // hold it up: Windows has no test for room on a pipe's writing end.
-    std::string& line = queue_.front();
+    const std::string& line = queue_.front();
     const int written = _write(fd_, line.data(), static_cast<unsigned>(line.size()));
     if (written < 0) {
         queue_.clear();
         return false;
     }
-    if (static_cast<std::size_t>(written) < line.size()) {
-        line.erase(0, static_cast<std::size_t>(written));
-        return false;
-    }
-    queue_.pop_front();
-    return true;
+    return advance(static_cast<std::size_t>(written));
 }
 
 LineWriter& standard_output() {

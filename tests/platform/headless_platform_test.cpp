@@ -1,7 +1,10 @@
 // The null platform the tests of the game run on: no display, its input the
 // test's own.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +71,22 @@ TEST(HeadlessPlatform, ScreenIsAZeroedBufferAndResizeSaysSo) {
 }
 
 TEST(HeadlessPlatform, RefusesToStartWithoutADesktopSize) { EXPECT_THROW(Platform(), StartupError); }
+
+TEST(HeadlessPlatform, StartsTimerEventsAndFontsAndShutDownStopsThemOnce) {
+    Platform p(Size{64, 48});
+    EXPECT_EQ(SDL_WasInit(0), static_cast<std::uint32_t>(SDL_INIT_TIMER | SDL_INIT_EVENTS));
+    EXPECT_EQ(TTF_WasInit(), 1);
+    p.open_window(Size{64, 48});
+    p.shut_down();
+    EXPECT_EQ(p.screen().pixels, nullptr);
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    EXPECT_EQ(TTF_WasInit(), 0);
+    // Once more, as the destructor does after it: nothing left to stop.
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+    p.shut_down();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVENTS), static_cast<std::uint32_t>(SDL_INIT_EVENTS));
+    SDL_Quit();
+}
 
 TEST(Headless, ScreenIsAPlainBufferOfTheAskedSize) {
     Platform p(Size{64, 48});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/start_failure.h"
 #include "platform/startup_error.h"
 #include "support/environment.h"
 
@@ -26,9 +27,14 @@ TEST(NoDisplay, StartFailsRatherThanRunUnseen) {
     test_support::unset_env("DISPLAY");
     test_support::unset_env("WAYLAND_DISPLAY");
     EXPECT_THROW(Platform(), StartupError);
+    const std::string what = test_platform::start_failure();
     if (driver) test_support::set_env("SDL_VIDEODRIVER", saved_driver.c_str());
     if (display) test_support::set_env("DISPLAY", saved_display.c_str());
     if (wayland) test_support::set_env("WAYLAND_DISPLAY", saved_wayland.c_str());
+    // SDL finds no video driver at all, or settles for one that shows nothing.
+    EXPECT_TRUE(what.rfind("cannot start SDL: ", 0) == 0 ||
+                what == "cannot open a display: no screen to show the game on")
+        << what;
     EXPECT_EQ(SDL_WasInit(0), 0u) << "a failed start leaves SDL running";
 }
 

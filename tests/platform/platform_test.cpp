@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/start_failure.h"
 #include "platform/startup_error.h"
 #include "support/environment.h"
 
@@ -181,6 +183,8 @@ TEST_F(DummyVideo, ShutDownIsIdempotent) {
     p.shut_down();
     p.shut_down();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    EXPECT_EQ(TTF_WasInit(), 0);
 }
 
 // A desktop size is the null platform's: the real one reads the monitor's.
@@ -191,7 +195,10 @@ TEST_F(DummyVideo, StartFailureIsAStartupError) {
     const std::string saved = before ? before : "";
     test_support::set_env("SDL_VIDEODRIVER", "no-such-driver");
     EXPECT_THROW(Platform(), StartupError);
+    const std::string what = test_platform::start_failure();
     test_support::set_env("SDL_VIDEODRIVER", saved.c_str());
+    EXPECT_EQ(what.rfind("cannot start SDL: ", 0), 0u) << what;
+    EXPECT_GT(what.size(), std::string("cannot start SDL: ").size()) << "SDL's reason follows";
     EXPECT_EQ(SDL_WasInit(0), 0u) << "a failed start leaves SDL running";
 }
 

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -186,6 +187,37 @@ TEST(LineWriter, ALineLongerThanAPipeTakesWholeIsCut) {
     LineWriter writer(pipe.write_end);
     writer.write_line(std::string(10000, 'y'));
     EXPECT_EQ(pipe.drain(), std::string(LineWriter::MAX_LINE - 1, 'y') + "\n");
+}
+
+// A file that takes only part of a line (here at the process's file size
+// limit) keeps the rest waiting, and the next flush writes just the rest.
+TEST(LineWriter, APartWrittenLineKeepsItsRestForTheNextFlush) {
+    const std::string path = testing::TempDir() + "line_writer_part.txt";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const auto old = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 10;
+    LineWriter writer(fd);
+    // The limit only around the write, so that nothing else of the test meets it.
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    writer.write_line(LINE);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    const std::size_t after_part = writer.queued();
+    writer.flush();
+    std::signal(SIGXFSZ, old);
+    close(fd);
+    EXPECT_EQ(after_part, 1u) << "the rest of the line waits";
+    EXPECT_EQ(writer.queued(), 0u);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string written(1024, '\0');
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    std::fclose(file);
+    std::filesystem::remove(path);
+    EXPECT_EQ(written, LINE + "\n") << "each byte once, in order";
 }
 
 // In a child process each, as the signals end the process.
