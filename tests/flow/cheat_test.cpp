@@ -9,13 +9,6 @@
 #include "flow/game_fixture.h"
 #include "world/world_constants.h"
 
-using namespace flow;
-using namespace render;
-using namespace ghosts;
-using namespace world;
-using namespace pixels;
-using namespace platform;
-
 namespace {
 
 constexpr const char* PHRASE = "we_adore_moth";

@@ -11,13 +11,6 @@
 #include "flow/game_fixture.h"
 #include "platform/headless.h"
 
-using namespace flow;
-using namespace render;
-using namespace ghosts;
-using namespace world;
-using namespace pixels;
-using namespace platform;
-
 namespace {
 
 class Events : public GameTest {

@@ -1,13 +1,15 @@
 #pragma once
 
 // A headless game for tests that drive the rules, the resets and the events
-// directly, plus helpers to arrange scenes and to compare whole game states.
+// directly, helpers to arrange scenes and to compare whole game states, and
+// the namespaces every flow test uses.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "flow/game.h"
+#include "platform/headless.h"
 #include "support/environment.h"
 #include "support/game_probe.h"
 
@@ -238,3 +241,47 @@ inline void expect_fresh_burst_place(const Game& game) {
         EXPECT_LE(p.y, l.offset_y + l.maze_h / 2.0);
     }
 }
+
+// The first pixel where two screens of one size differ, or nothing.
+inline std::optional<Point> first_difference(const Canvas& a, const Canvas& b) {
+    for (int y = 0; y < a.height; ++y) {
+        if (std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width) * 4) == 0) continue;
+        int x = 0;
+        while (a.row(y)[x] == b.row(y)[x]) ++x;
+        return Point{double(x), double(y)};
+    }
+    return std::nullopt;
+}
+
+// Two games given the same input in lockstep, for tests that compare their
+// pictures frame by frame.
+struct GamePair {
+    Game& first;
+    Game& second;
+
+    void each(const auto& f) {
+        f(first);
+        f(second);
+    }
+    void key(Key k, const char* text) {
+        each([&](Game& g) { g.handle_event(Event::key_down(k, text)); });
+    }
+    void type(std::string_view text) {
+        for (const char c : text) {
+            each([&](Game& g) { g.handle_event(Event::key_down(Key::Other, std::string(1, c))); });
+        }
+    }
+    void click(Point p) {
+        each([&](Game& g) { g.handle_event(Event::mouse_down(1, static_cast<int>(p.x), static_cast<int>(p.y))); });
+    }
+    void mouse(Point p) {
+        each([&](Game& g) { Headless::set_mouse(platform_of(g), p); });
+    }
+    // Holds one of left, up, right and down (0 to 3) and lets go of the others.
+    void steer(int turn) {
+        const Key keys[] = {Key::Left, Key::Up, Key::Right, Key::Down};
+        each([&](Game& g) {
+            for (int i = 0; i < 4; ++i) Headless::set_held(platform_of(g), keys[i], i == turn);
+        });
+    }
+};

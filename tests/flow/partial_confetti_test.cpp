@@ -12,24 +12,7 @@
 #include "flow/game_fixture.h"
 #include "platform/headless.h"
 
-using namespace flow;
-using namespace render;
-using namespace world;
-using namespace pixels;
-using namespace platform;
-
 namespace {
-
-// The first pixel where two screens differ, or nothing.
-std::string first_difference(const Canvas& a, const Canvas& b) {
-    for (int y = 0; y < a.height; ++y) {
-        if (std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width) * 4) == 0) continue;
-        int x = 0;
-        while (a.row(y)[x] == b.row(y)[x]) ++x;
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    }
-    return {};
-}
 
 struct Screen {
     Size size;
@@ -69,7 +52,8 @@ TEST_P(PartialConfetti, PiecesRepaintedAloneMatchTheWholeVictoryScreen) {
             confetti_bounds(view_of(partial).confetti_parts, {0, 0, view_of(partial).width, view_of(partial).height});
         partial.draw();
         whole.draw();
-        const std::string at = first_difference(view_of(partial).screen, view_of(whole).screen);
+        const std::optional<Point> d = first_difference(view_of(partial).screen, view_of(whole).screen);
+        const std::string at = d ? "(" + std::to_string(int(d->x)) + ", " + std::to_string(int(d->y)) + ")" : "";
         ASSERT_EQ(at, "") << "frame " << frame << " differs at " << at;
         if (!view_of(partial).damage.whole()) {
             ++partial_frames;

@@ -14,38 +14,13 @@
 #include "flow/game_fixture.h"
 #include "platform/headless.h"
 
-using namespace flow;
-using namespace render;
-using namespace ghosts;
-using namespace world;
-using namespace pixels;
-using namespace platform;
-
 namespace {
 
-struct Pair {
-    Game& partial;
-    Game& whole;
+struct Pair : GamePair {
+    Game& partial = first;
+    Game& whole = second;
     int step = 0;
 
-    void each(const auto& f) {
-        f(partial);
-        f(whole);
-    }
-    void key(Key k, const char* text) {
-        each([&](Game& g) { g.handle_event(Event::key_down(k, text)); });
-    }
-    void type(std::string_view text) {
-        for (const char c : text) {
-            each([&](Game& g) { g.handle_event(Event::key_down(Key::Other, std::string(1, c))); });
-        }
-    }
-    void click(Point p) {
-        each([&](Game& g) { g.handle_event(Event::mouse_down(1, static_cast<int>(p.x), static_cast<int>(p.y))); });
-    }
-    void mouse(Point p) {
-        each([&](Game& g) { Headless::set_mouse(platform_of(g), p); });
-    }
     // Takes small cheesecakes off the board, from its far end, until n of
     // both kinds are left, as eating them would.
     void leave(int n) {
@@ -56,12 +31,6 @@ struct Pair {
                     rules_of(g).pellets.erase({x, y});
                 }
             }
-        });
-    }
-    void steer(int turn) {
-        const Key keys[] = {Key::Left, Key::Up, Key::Right, Key::Down};
-        each([&](Game& g) {
-            for (int i = 0; i < 4; ++i) Headless::set_held(platform_of(g), keys[i], i == turn);
         });
     }
     // One pass of the loop without the clock; false after the first frame
@@ -78,15 +47,12 @@ struct Pair {
     bool same_pictures() {
         const Canvas& a = view_of(partial).screen;
         const Canvas& b = view_of(whole).screen;
-        for (int y = 0; y < a.height; ++y) {
-            if (std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width) * 4) == 0) continue;
-            int x = 0;
-            while (a.row(y)[x] == b.row(y)[x]) ++x;
-            ADD_FAILURE() << "step " << step << " in " << name(rules_of(whole).state) << ": pixel (" << x << ", " << y
-                          << ") is " << std::hex << a.row(y)[x] << " drawn in parts, " << b.row(y)[x] << " whole";
-            return false;
-        }
-        return true;
+        const std::optional<Point> at = first_difference(a, b);
+        if (!at) return true;
+        const int x = int(at->x), y = int(at->y);
+        ADD_FAILURE() << "step " << step << " in " << name(rules_of(whole).state) << ": pixel (" << x << ", " << y
+                      << ") is " << std::hex << a.row(y)[x] << " drawn in parts, " << b.row(y)[x] << " whole";
+        return false;
     }
 };
 
@@ -108,7 +74,7 @@ TEST_P(PartialRedraw, FramesMatchTheWholeRedrawThroughEveryScreen) {
     rules_of(partial).rng = Random(20240611);
     rules_of(whole).rng = Random(20240611);
     view_of(whole).partial_redraw = false;
-    Pair pair{partial, whole};
+    Pair pair{{partial, whole}};
     std::set<std::string> seen;
     int lives_lost = 0, eaten = 0, partial_frames = 0, narrowed = 0;
 

@@ -12,13 +12,6 @@
 #include "flow/game_fixture.h"
 #include "platform/headless.h"
 
-using namespace flow;
-using namespace render;
-using namespace ghosts;
-using namespace world;
-using namespace pixels;
-using namespace platform;
-
 namespace {
 
 // The screens in the order the script below passes through them; a case
@@ -48,25 +41,12 @@ std::string case_name(const Case& c) {
     return size(c.from) + "_to_" + size(c.to) + "_in_" + name(c.at);
 }
 
-struct Lockstep {
-    Game& refit;
-    Game& fresh;
+struct Lockstep : GamePair {
+    Game& refit = first;
+    Game& fresh = second;
     bool comparing = false;
     int step = 0;
 
-    void each(const auto& f) {
-        f(refit);
-        f(fresh);
-    }
-    void key(Key k, const char* text) {
-        each([&](Game& g) { g.handle_event(Event::key_down(k, text)); });
-    }
-    void steer(int turn) {
-        const Key keys[] = {Key::Left, Key::Up, Key::Right, Key::Down};
-        each([&](Game& g) {
-            for (int i = 0; i < 4; ++i) Headless::set_held(platform_of(g), keys[i], i == turn);
-        });
-    }
     // The resize as a window gives it: a new screen and its event, taken
     // with the other events of the pass; then both draw from one seed.
     void resize(Size to) {
@@ -102,15 +82,12 @@ struct Lockstep {
                           << "x" << b.height;
             return false;
         }
-        for (int y = 0; y < a.height; ++y) {
-            if (std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width) * 4) == 0) continue;
-            int x = 0;
-            while (a.row(y)[x] == b.row(y)[x]) ++x;
-            ADD_FAILURE() << "step " << step << " in " << flow::name(rules_of(fresh).state) << ": pixel (" << x << ", "
-                          << y << ") is " << std::hex << a.row(y)[x] << " re-fitted, " << b.row(y)[x] << " started so";
-            return false;
-        }
-        return true;
+        const std::optional<Point> at = first_difference(a, b);
+        if (!at) return true;
+        const int x = int(at->x), y = int(at->y);
+        ADD_FAILURE() << "step " << step << " in " << flow::name(rules_of(fresh).state) << ": pixel (" << x << ", " << y
+                      << ") is " << std::hex << a.row(y)[x] << " re-fitted, " << b.row(y)[x] << " started so";
+        return false;
     }
 };
 
@@ -121,7 +98,7 @@ TEST_P(Refit, DrawsAsAGameStartedAtTheNewSize) {
     HeadlessSetting setting;
     Game refit{c.from};
     Game fresh{c.to};
-    Lockstep run{refit, fresh};
+    Lockstep run{{refit, fresh}};
     auto enter = [&](Moment m) {
         if (m == c.at) run.resize(c.to);
     };

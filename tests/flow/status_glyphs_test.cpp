@@ -12,12 +12,6 @@
 #include "flow/game_fixture.h"
 #include "render/screens.h"
 
-using namespace flow;
-using namespace render;
-using namespace world;
-using namespace pixels;
-using namespace platform;
-
 namespace {
 
 class StatusGlyphs : public ::testing::TestWithParam<Size> {};
