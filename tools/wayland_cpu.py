@@ -8,7 +8,6 @@ SDL's renderer), beside the smallest SDL program that presents the same way
 
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -18,15 +17,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 import harness as h  # noqa: E402
+from measure import cpu_seconds  # noqa: E402
 from wayland import Sway  # noqa: E402
-
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
 
 
 def share(game, sway, seconds, play):
