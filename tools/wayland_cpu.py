@@ -8,6 +8,7 @@ SDL's renderer), beside the smallest SDL program that presents the same way
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile

@@ -24,7 +24,6 @@ using render::ConfettiParticle;
 using render::fitted_font;
 using render::GAME_OVER_DIM_ALPHA;
 using render::Layout;
-using render::MazeSprinkles;
 using render::PAUSE_DIM_ALPHA;
 using render::scaled_to_height;
 using render::TextLine;

@@ -24,7 +24,6 @@ using pixels::Layer;
 using pixels::PixelRect;
 using pixels::Point;
 using platform::copy;
-using platform::Font;
 using render::confetti_bounds;
 using render::confetti_squares;
 using render::ConfettiSquares;
@@ -35,15 +34,12 @@ using render::draw_ghost;
 using render::draw_maze_part;
 using render::draw_player;
 using render::draw_text_centered;
-using render::fitted_font;
 using render::ghost_bounds;
 using render::hud_area;
 using render::hud_text;
 using render::MazeSprinkles;
 using render::player_bounds;
-using render::scaled_to_height;
 using render::TextLine;
-using render::update_confetti;
 
 void View::draw_maze() {
     render::draw_maze(screen_, rules_.grid(), rules_.pellets(), rules_.power_pellets(), layout_, rng_, tile_pictures_);
