@@ -14,8 +14,8 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick sox libsox-fmt-mp3 python3
                sway grim pulseaudio pulseaudio-utils)
     # The window's life: two window managers (xfwm4 on a D-Bus session of
-    # its own), xrandr, and xprop to tell when a window manager is ready.
-    packages+=(openbox xfwm4 dbus-daemon x11-xserver-utils x11-utils)
+    # its own) and xrandr (xprop, which tells when one is ready, is in x11-utils).
+    packages+=(openbox xfwm4 dbus-daemon x11-xserver-utils)
     # The lint gates of tools/lint.sh.
     packages+=(clang-format clang-tidy)
     # The package test: building the .deb, its validators, and man for the manual.

@@ -26,7 +26,6 @@ Game::Game(std::optional<pixels::Size> headless)
     const pixels::Canvas screen = platform_.open_window(platform_.desktop_size());
     view_.set_menu_picture(Image::load("bg.jpg"));
     view_.fit_to_screen(screen);
-    // The rules' state and the confetti start as declared.
     load_sounds();
     // Tests draw any screen at once; the game shows its menu first.
     if (headless) view_.prepare_later();

@@ -1,8 +1,6 @@
 // Composing one frame, and what it must paint again.
 
-#include <optional>
-#include <string>
-#include <utility>
+#include <array>
 #include <vector>
 
 #include "flow/flow_constants.h"
@@ -36,10 +34,10 @@ using render::draw_player;
 using render::draw_text_centered;
 using render::ghost_bounds;
 using render::hud_area;
-using render::hud_text;
 using render::MazeSprinkles;
 using render::player_bounds;
 using render::TextLine;
+using world::TileSet;
 
 void View::draw_maze() {
     render::draw_maze(screen_, rules_.grid(), rules_.pellets(), rules_.power_pellets(), layout_, rng_, tile_pictures_);
@@ -51,10 +49,8 @@ void View::draw_hud() {
 }
 
 const Layer& View::hud_image() {
-    std::array<char, 96> buffer{};
-    return labels_.hud.render(font_,
-                              hud_text(buffer, rules_.player().score, rules_.player().lives, rules_.cheesecakes_left()),
-                              palette::WHITE);
+    return render::hud_image(labels_.hud, font_, rules_.player().score, rules_.player().lives,
+                             rules_.cheesecakes_left());
 }
 
 void View::draw(Point mouse) {
@@ -168,14 +164,16 @@ void View::collect_damage(Point mouse) {
         sprinkles_.roll(rules_.pellets(), rules_.power_pellets(), layout_, rng_);
         const int ts = layout_.tile_size;
         // Eaten since the last frame, or put back by a reset.
-        for (int y = 0; y < rules_.grid().height() &&
-                        !(rules_.pellets() == drawn_.pellets && rules_.power_pellets() == drawn_.power_pellets);
-             ++y) {
-            for (int x = 0; x < rules_.grid().width(); ++x) {
-                const Tile t{x, y};
-                if (rules_.pellets().contains(t) != drawn_.pellets.contains(t) ||
-                    rules_.power_pellets().contains(t) != drawn_.power_pellets.contains(t)) {
-                    damage_.mark({layout_.offset_x + x * ts, layout_.offset_y + y * ts, ts, ts});
+        const TileSet& small = rules_.pellets();
+        const TileSet& mega = rules_.power_pellets();
+        if (!(small == drawn_.pellets && mega == drawn_.power_pellets)) {
+            for (int y = 0; y < rules_.grid().height(); ++y) {
+                for (int x = 0; x < rules_.grid().width(); ++x) {
+                    const Tile t{x, y};
+                    if (small.contains(t) != drawn_.pellets.contains(t) ||
+                        mega.contains(t) != drawn_.power_pellets.contains(t)) {
+                        damage_.mark({layout_.offset_x + x * ts, layout_.offset_y + y * ts, ts, ts});
+                    }
                 }
             }
         }

@@ -53,14 +53,12 @@ void free_music() {
     music_bytes = {};
 }
 
-// What the player reads when no audio device opens, and how to play anyway.
-constexpr const char* NO_AUDIO_DEVICE =
-    "cannot open an audio device (no sound server or sound card found); set SDL_AUDIODRIVER=dummy to play without "
-    "sound";
-
 std::string audio_failure(const std::string& why) {
     return "cannot open an audio device (" + why + "); set SDL_AUDIODRIVER=dummy to play without sound";
 }
+
+// Why no device opened where SDL found none to open.
+constexpr const char* NO_DEVICE_FOUND = "no sound server or sound card found";
 
 [[noreturn]] void fail(const std::string& file, const std::string& why) { throw cannot_load(file, why); }
 
@@ -145,7 +143,7 @@ void open_audio() {
     // chose alone and even the card is missing, that is the whole story.
     const bool chosen_by_sdl = !SDL_getenv("SDL_AUDIODRIVER");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        throw StartupError(chosen_by_sdl ? NO_AUDIO_DEVICE : audio_failure(SDL_GetError()));
+        throw StartupError(audio_failure(chosen_by_sdl ? NO_DEVICE_FOUND : SDL_GetError()));
     }
     const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
     hold_audio_library_messages();
@@ -161,7 +159,7 @@ void open_audio() {
     }
     if (!opened) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        throw StartupError(no_card ? NO_AUDIO_DEVICE : audio_failure(why));
+        throw StartupError(audio_failure(no_card ? NO_DEVICE_FOUND : why));
     }
     Mix_AllocateChannels(MIXER_CHANNELS);
     audio_open = true;

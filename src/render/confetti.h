@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pixels/canvas.h"
+#include "render/damage.h"
 #include "render/layout.h"
 #include "world/random.h"
 
@@ -46,7 +47,9 @@ struct ConfettiSquares {
 class ConfettiIndex {
 public:
     // Most bands of rows; taller bands on a screen with more rows than that.
-    static constexpr int MAX_BANDS = 72;
+    // One per row of the damage tracker's cells, so a region it hands on
+    // lies within one band.
+    static constexpr int MAX_BANDS = Damage::GRID_ROWS;
     // A clip over more bands than this draws from the whole list.
     static constexpr int MAX_MERGED = 8;
 

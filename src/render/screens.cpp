@@ -68,10 +68,14 @@ void draw_hud(Canvas& canvas, const Font& font, int score, int lives, int pellet
 
 void draw_hud(Canvas& canvas, TextLabel& label, const Font& font, int score, int lives, int pellets_left,
               const Layout& layout) {
-    std::array<char, 96> buffer{};
-    const Layer& image = label.render(font, hud_text(buffer, score, lives, pellets_left), palette::WHITE);
+    const Layer& image = hud_image(label, font, score, lives, pellets_left);
     const PixelRect at = hud_area(image, layout);
     blend(canvas, image, at.x, at.y);
+}
+
+const Layer& hud_image(TextLabel& label, const Font& font, int score, int lives, int pellets_left) {
+    std::array<char, 96> buffer{};
+    return label.render(font, hud_text(buffer, score, lives, pellets_left), palette::WHITE);
 }
 
 PixelRect hud_area(const Layer& image, const Layout& layout) {

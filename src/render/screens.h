@@ -42,6 +42,8 @@ void draw_hud(Canvas& canvas, const Font& font, int score, int lives, int pellet
 void draw_hud(Canvas& canvas, TextLabel& label, const Font& font, int score, int lives, int pellets_left,
               const Layout& layout);
 
+// The status line's image through the label, rendered again only when it changes.
+const Layer& hud_image(TextLabel& label, const Font& font, int score, int lives, int pellets_left);
 // Where draw_hud puts the status line's image.
 PixelRect hud_area(const Layer& image, const Layout& layout);
 
