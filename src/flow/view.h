@@ -105,6 +105,9 @@ private:
     // Rolls the sprinkles and lists what can differ from the last frame.
     void collect_damage(pixels::Point mouse);
     void remember(pixels::Point mouse);
+    // Where this frame's ghosts, heroine and status line are drawn, worked
+    // out once for all its parts; renders the status line if it changed.
+    void take_footprints();
     const pixels::Layer& hud_image();
 
     const Rules& rules_;
@@ -158,6 +161,12 @@ private:
         render::ConfettiSquares confetti;
         pixels::PixelRect confetti_box{};
     } drawn_;
+    // This frame's footprints, for a frame painted in parts.
+    struct Footprints {
+        std::array<pixels::PixelRect, 8> ghosts{};
+        pixels::PixelRect heroine{};
+        pixels::PixelRect hud{};
+    } now_;
     // This frame's confetti as drawn, by bands of rows.
     render::ConfettiIndex confetti_index_;
     // This frame's sprinkles, drawn from rng once for every partial repaint.

@@ -23,7 +23,6 @@ using pixels::PixelRect;
 using pixels::Point;
 using platform::copy;
 using render::confetti_bounds;
-using render::confetti_squares;
 using render::ConfettiSquares;
 using render::Damage;
 using render::dim;
@@ -93,7 +92,8 @@ void View::draw_dimmed_whole(Point mouse) {
     draw_maze_part(darkened, rules_.grid(), rules_.pellets(), rules_.power_pellets(), layout_, sprinkles_,
                    &dimmed_pictures_[paused ? 0 : 1]);
     for (const Ghost& g : rules_.ghosts()) draw_ghost(darkened, g, layout_);
-    const PixelRect blended[] = {player_bounds(rules_.player(), layout_), hud_area(hud_image(), layout_)};
+    take_footprints();
+    const PixelRect blended[] = {now_.heroine, now_.hud};
     for (const PixelRect& r : blended) {
         Canvas part = screen_.clipped_to(r);
         compose(part, mouse, true, Layers::Below);
@@ -150,11 +150,29 @@ void View::compose_view(Canvas& canvas, bool rolled) {
         render::draw_maze(canvas, rules_.grid(), rules_.pellets(), rules_.power_pellets(), layout_, rng_,
                           tile_pictures_);
     }
-    // A part skips the sprites whose footprints miss it.
-    for (const Ghost& g : rules_.ghosts()) draw_ghost(canvas, g, layout_);
-    draw_player(canvas, rules_.player(), layout_, sprite_layers_);
-    render::draw_hud(canvas, labels_.hud, font_, rules_.player().score, rules_.player().lives,
-                     rules_.cheesecakes_left(), layout_);
+    // A part skips the sprites and the status line whose footprints miss
+    // it; a part's footprints were taken for its frame, a whole frame's
+    // drawers test their own.
+    const PixelRect clip = canvas.clip();
+    const std::vector<Ghost>& ghosts = rules_.ghosts();
+    for (std::size_t i = 0; i < ghosts.size(); ++i) {
+        if (rolled && i < now_.ghosts.size() && !now_.ghosts[i].overlaps(clip)) continue;
+        draw_ghost(canvas, ghosts[i], layout_);
+    }
+    if (!rolled || now_.heroine.overlaps(clip)) draw_player(canvas, rules_.player(), layout_, sprite_layers_);
+    if (!rolled || now_.hud.overlaps(clip)) {
+        render::draw_hud(canvas, labels_.hud, font_, rules_.player().score, rules_.player().lives,
+                         rules_.cheesecakes_left(), layout_);
+    }
+}
+
+void View::take_footprints() {
+    const std::vector<Ghost>& ghosts = rules_.ghosts();
+    for (std::size_t i = 0; i < ghosts.size() && i < now_.ghosts.size(); ++i) {
+        now_.ghosts[i] = ghost_bounds(ghosts[i], layout_);
+    }
+    now_.heroine = player_bounds(rules_.player(), layout_);
+    now_.hud = hud_area(hud_image(), layout_);
 }
 
 void View::collect_damage(Point mouse) {
@@ -177,23 +195,22 @@ void View::collect_damage(Point mouse) {
                 }
             }
         }
+        take_footprints();
         for (std::size_t i = 0; i < rules_.ghosts().size(); ++i) {
             damage_.mark(drawn_.ghosts[i]);
-            damage_.mark(ghost_bounds(rules_.ghosts()[i], layout_));
+            damage_.mark(now_.ghosts[i]);
         }
         // Her look changes even where she stands still.
         damage_.mark(drawn_.heroine);
-        damage_.mark(player_bounds(rules_.player(), layout_));
-        const Layer& hud = hud_image();
+        damage_.mark(now_.heroine);
         if (labels_.hud.renders() != drawn_.hud_renders) {
             damage_.mark(drawn_.hud);
-            damage_.mark(hud_area(hud, layout_));
+            damage_.mark(now_.hud);
         }
         if (state == ScreenState::Victory) {
             // Each piece's old and new square: a few pixels each, where the
             // box around them all is a good part of the screen.
-            ConfettiSquares now;
-            confetti_squares(confetti_parts_, {0, 0, screen_.width, screen_.height}, now);
+            const ConfettiSquares& now = confetti_index_.squares();
             if (now.overflow || drawn_.confetti.overflow) {
                 damage_.mark(drawn_.confetti_box);
                 damage_.mark(confetti_bounds(confetti_parts_, {0, 0, screen_.width, screen_.height}));
@@ -236,8 +253,12 @@ void View::remember(Point mouse) {
             drawn_.hover[i] = (*set)[i].rect.contains(mouse);
         }
     }
-    confetti_squares(confetti_parts_, {0, 0, screen_.width, screen_.height}, drawn_.confetti);
-    drawn_.confetti_box = confetti_bounds(confetti_parts_, {0, 0, screen_.width, screen_.height});
+    // Only a victory frame draws the confetti, and a frame of another
+    // screen before it is painted whole, so only a victory frame's is kept.
+    if (state == ScreenState::Victory) {
+        drawn_.confetti = confetti_index_.squares();
+        drawn_.confetti_box = confetti_bounds(confetti_parts_, {0, 0, screen_.width, screen_.height});
+    }
 }
 
 }  // namespace flow

@@ -26,6 +26,10 @@ struct PixelRect {
     int bottom() const { return y + h; }
     // True when the point lies inside.
     bool contains(Point p) const { return p.x >= x && p.x < right() && p.y >= y && p.y < bottom(); }
+    // True when the two share a pixel.
+    bool overlaps(const PixelRect& o) const {
+        return !empty() && !o.empty() && x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
+    }
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
@@ -62,6 +66,8 @@ struct Canvas {
     int top() const { return std::max(clip_y0, 0); }
     int right() const { return std::min(clip_x1, width); }
     int bottom() const { return std::min(clip_y1, height); }
+    // Those bounds as a rectangle, empty where they hold no pixel.
+    PixelRect clip() const { return {left(), top(), right() - left(), bottom() - top()}; }
     // The same pixels, drawing limited further to r. Every shape drawn into
     // the view gives, inside r, exactly the pixels it gives on the whole canvas.
     Canvas clipped_to(PixelRect r) const;

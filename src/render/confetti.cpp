@@ -59,12 +59,12 @@ PixelRect confetti_square(const ConfettiParticle& p) {
 }
 
 void draw_confetti(Canvas& canvas, const std::vector<ConfettiParticle>& parts) {
-    const int left = canvas.left(), top = canvas.top(), right = canvas.right(), bottom = canvas.bottom();
+    const PixelRect clip = canvas.clip();
     for (const ConfettiParticle& p : parts) {
-        const auto [x, y, w, h] = confetti_square(p);
+        const PixelRect r = confetti_square(p);
         // A part of the screen repainted on its own meets few of the pieces.
-        if (x >= right || y >= bottom || x + w <= left || y + h <= top) continue;
-        fill_rect(canvas, p.color, x, y, w, h);
+        if (!r.overlaps(clip)) continue;
+        fill_rect(canvas, p.color, r.x, r.y, r.w, r.h);
     }
 }
 
@@ -127,11 +127,12 @@ void ConfettiIndex::build(const std::vector<ConfettiParticle>& parts, int width,
 }
 
 void ConfettiIndex::draw(Canvas& canvas) const {
-    const int left = canvas.left(), top = canvas.top(), right = canvas.right(), bottom = canvas.bottom();
-    if (left >= right || top >= bottom) return;
+    const PixelRect clip = canvas.clip();
+    if (clip.empty()) return;
+    const int top = clip.y, bottom = clip.bottom();
     auto piece = [&](std::size_t k) {
         const PixelRect& r = squares_.rects[k];
-        if (r.x >= right || r.y >= bottom || r.x + r.w <= left || r.y + r.h <= top) return;
+        if (!r.overlaps(clip)) return;
         fill_rect(canvas, colors_[k], r.x, r.y, r.w, r.h);
     };
     // The lists of the bands the clip reaches, merged in list order; a

@@ -60,6 +60,9 @@ public:
     void draw(Canvas& canvas) const;
     // False when the burst had more pieces than the index has room for.
     bool complete() const { return !squares_.overflow; }
+    // Each piece that shows, its square cut to the screen, in list order:
+    // what confetti_squares lists for the whole screen.
+    const ConfettiSquares& squares() const { return squares_; }
 
 private:
     ConfettiSquares squares_;

@@ -61,7 +61,7 @@ void Damage::merge() {
         joined = false;
         for (std::size_t i = 0; i < count_; ++i) {
             for (std::size_t j = i + 1; j < count_; ++j) {
-                if (!overlap(rects_[i], rects_[j])) continue;
+                if (!rects_[i].overlaps(rects_[j])) continue;
                 rects_[i] = bounding(rects_[i], rects_[j]);
                 rects_[j] = rects_[--count_];
                 joined = true;

@@ -84,11 +84,6 @@ public:
     // Pixels covered, overlaps counted each time.
     long long area() const;
 
-    // Whether two rectangles share a pixel.
-    static bool overlap(const PixelRect& a, const PixelRect& b) {
-        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-    }
-
     // Grid cells are at least this wide and high; wider on a screen with
     // more columns than the grid has.
     static constexpr int CELL = 32;

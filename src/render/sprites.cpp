@@ -61,9 +61,7 @@ GhostShape ghost_shape(const Ghost& ghost, const Layout& layout) {
 
 // Whether a footprint reaches the canvas's clip: a sprite that cannot
 // reach it draws nothing.
-bool reaches(const Canvas& canvas, const PixelRect& r) {
-    return r.x < canvas.right() && canvas.left() < r.x + r.w && r.y < canvas.bottom() && canvas.top() < r.y + r.h;
-}
+bool reaches(const Canvas& canvas, const PixelRect& r) { return r.overlaps(canvas.clip()); }
 
 void prepare(SpriteLayers& scratch, int r) {
     if (scratch.radius != r) {

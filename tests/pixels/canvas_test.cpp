@@ -32,6 +32,33 @@ TEST(ToPx, HugeAndNonFiniteValuesStayUsable) {
     EXPECT_NO_FATAL_FAILURE(to_px(std::nan("")));
 }
 
+TEST(PixelRect, OverlapsOnlyWhereTheyShareAPixel) {
+    struct Case {
+        PixelRect a, b;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 10, 10}, true}, {{0, 0, 10, 10}, {10, 0, 5, 5}, false},  // edges touch
+        {{0, 0, 10, 10}, {0, 10, 5, 5}, false}, {{0, 0, 10, 10}, {9, 9, 1, 1}, true},
+        {{0, 0, 10, 10}, {3, 3, 0, 4}, false},  {{0, 0, 10, 10}, {-5, -5, 4, 30}, false},
+        {{0, 0, 10, 10}, {-5, 2, 30, 1}, true}, {{2, 2, 3, 3}, {0, 0, 10, 10}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.overlaps(c.b), c.overlap) << c.b.x << "," << c.b.y << " " << c.b.w << "x" << c.b.h;
+        EXPECT_EQ(c.b.overlaps(c.a), c.overlap) << "the other way round";
+    }
+}
+
+TEST(Canvas, ClipIsTheBoundsDrawingMayTouch) {
+    std::vector<std::uint32_t> pixels(40 * 30);
+    const Canvas whole{pixels.data(), 40, 30, 40, false};
+    const PixelRect all = whole.clip();
+    EXPECT_TRUE(all == (PixelRect{0, 0, 40, 30}));
+    const PixelRect part = whole.clipped_to({-5, 10, 20, 100}).clip();
+    EXPECT_TRUE(part == (PixelRect{0, 10, 15, 20}));
+    EXPECT_TRUE(whole.clipped_to({50, 0, 5, 5}).clip().empty());
+}
+
 TEST(Fill, CoversEveryPixelButNotThePadding) {
     PixelGrid g(5, 3, false, 2, 0xDEADBEEFu);
     fill(g.canvas, INK);

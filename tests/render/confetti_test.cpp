@@ -183,6 +183,34 @@ TEST(Confetti, LaterPiecesLieOverEarlierOnes) {
     EXPECT_EQ(s.at(9, 11), palette::YELLOW);
 }
 
+TEST(Confetti, TheIndexListsTheSquaresAndDrawsAsThePlainWay) {
+    // Pieces inside, across each edge and wholly off a 90 × 70 screen, in
+    // bands of 8 rows; later pieces overlap earlier ones.
+    const std::vector<ConfettiParticle> parts = {
+        piece(10, 10, 0, 0, 1, palette::PINK),      piece(13, 14, 0, 0, 1, palette::YELLOW),
+        piece(-3, 20, 0, 0, 1, palette::MINT),      piece(86.7, 66.2, 0, 0, 1, palette::LILAC),
+        piece(40, -5, 0, 0, 1, palette::RED),       piece(200, 20, 0, 0, 1, palette::PINK),
+        piece(45.9, 31.1, 0, 0, 1, palette::WHITE),
+    };
+    ConfettiIndex index;
+    index.build(parts, 90, 70, 8);
+    ConfettiSquares plain;
+    confetti_squares(parts, {0, 0, 90, 70}, plain);
+    ASSERT_TRUE(index.complete());
+    ASSERT_EQ(index.squares().count, plain.count);
+    EXPECT_EQ(plain.count, 6u) << "one piece lies wholly off the screen";
+    for (std::size_t i = 0; i < plain.count; ++i) {
+        const PixelRect a = index.squares().rects[i], b = plain.rects[i];
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) << "square " << i;
+    }
+    Screen by_index(90, 70, palette::BG), by_list(90, 70, palette::BG);
+    index.draw(by_index.canvas);
+    draw_confetti(by_list.canvas, parts);
+    for (int y = 0; y < 70; ++y) {
+        for (int x = 0; x < 90; ++x) ASSERT_EQ(by_index.at(x, y), by_list.at(x, y)) << x << "," << y;
+    }
+}
+
 TEST(Confetti, BurstFallsBelowAFullHdScreenWithinFortySteps) {
     const Layout layout = Layout::fit(1920, 1080, COLS, ROWS);
     Random rng(77);

@@ -147,7 +147,7 @@ TEST(Damage, ScatteredSquaresAreCoveredOnceAndTightly) {
         const auto rects = d.rects();
         for (std::size_t i = 0; i < rects.size(); ++i) {
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                EXPECT_FALSE(Damage::overlap(rects[i], rects[j])) << show(rects);
+                EXPECT_FALSE(rects[i].overlaps(rects[j])) << show(rects);
             }
         }
         for (const PixelRect& sq : c.squares) {
