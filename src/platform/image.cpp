@@ -41,12 +41,6 @@ struct PictureHeader {
     long long height;
 };
 
-unsigned be16(const std::vector<unsigned char>& b, std::size_t i) { return (unsigned{b[i]} << 8) | b[i + 1]; }
-
-unsigned long be32(const std::vector<unsigned char>& b, std::size_t i) {
-    return (static_cast<unsigned long>(be16(b, i)) << 16) | be16(b, i + 2);
-}
-
 // A JPEG's size is in its first frame header (a SOFn marker segment), which
 // must come before the scan data; markers of no length and fill bytes are
 // skipped as the decoder skips them.
@@ -57,11 +51,10 @@ std::optional<PictureHeader> jpeg_header(const std::vector<unsigned char>& b) {
         while (i < b.size() && b[i] == 0xFF) ++i;
         if (i >= b.size()) break;
         const unsigned marker = b[i++];
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (jpeg_standalone_marker(marker)) continue;
         if (marker == 0xD9 || marker == 0xDA || i + 2 > b.size()) break;
         const unsigned length = be16(b, i);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
+        if (jpeg_frame_marker(marker)) {
             if (length < 7 || i + 7 > b.size()) break;
             return PictureHeader{"JPG", be16(b, i + 5), be16(b, i + 3)};
         }

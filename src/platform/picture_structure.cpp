@@ -7,20 +7,21 @@
 
 namespace platform {
 
-namespace {
-
 unsigned be16(const std::vector<unsigned char>& b, std::size_t i) { return (unsigned{b[i]} << 8) | b[i + 1]; }
 
 unsigned long be32(const std::vector<unsigned char>& b, std::size_t i) {
     return (static_cast<unsigned long>(be16(b, i)) << 16) | be16(b, i + 2);
 }
 
-// Markers that stand alone, without a length: SOI, TEM and the restarts.
-bool standalone(unsigned marker) { return marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
+bool jpeg_standalone_marker(unsigned marker) {
+    return marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
 
-bool frame_header(unsigned marker) {
+bool jpeg_frame_marker(unsigned marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
+
+namespace {
 
 // Where a scan's entropy-coded data ends: at the first 0xFF that is neither
 // a stuffed data byte (0xFF 0x00) nor a restart marker, fill bytes skipped as
@@ -480,11 +481,11 @@ std::optional<std::string> jpeg_damage(const std::vector<unsigned char>& b) {
         const unsigned marker = b[i++];
         if (marker == 0xD9) break;
         if (marker == 0x00) return "damaged JPEG: other bytes where a marker belongs, at byte " + std::to_string(i - 2);
-        if (standalone(marker)) continue;
+        if (jpeg_standalone_marker(marker)) continue;
         if (i + 2 > b.size() || i + be16(b, i) > b.size()) return "damaged JPEG: cut short inside a marker segment";
         const unsigned length = be16(b, i);
         if (length < 2) return "damaged JPEG: a marker segment of length " + std::to_string(length);
-        if (frame_header(marker)) {
+        if (jpeg_frame_marker(marker)) {
             if (frame) return "damaged JPEG: a second frame header";
             frame = read_frame(b, i, length);
             if (!frame) return std::string("damaged JPEG: its frame header is malformed");

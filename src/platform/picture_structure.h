@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,15 @@ constexpr unsigned long long MAX_JPEG_SCANNED_BLOCKS = 32ULL * 3 * (4096 / 8) * 
 // What a PNG's compressed pixels may inflate to beyond the rows its header
 // implies: decoders read the stream to its end, so this bounds their work.
 constexpr unsigned long long PNG_EXTRA_INFLATED_BYTES = 1ULL << 20;
+
+// The big-endian 16- and 32-bit numbers at b[i]; the caller has checked
+// that they lie inside b.
+unsigned be16(const std::vector<unsigned char>& b, std::size_t i);
+unsigned long be32(const std::vector<unsigned char>& b, std::size_t i);
+// JPEG markers that stand alone, without a length: SOI, TEM and the restarts.
+bool jpeg_standalone_marker(unsigned marker);
+// JPEG markers that begin a frame header (SOFn), whose segment holds the size.
+bool jpeg_frame_marker(unsigned marker);
 
 // What is wrong with a JPEG (bytes starting with its SOI marker) as read from
 // its markers alone: cut short, a marker missing, misplaced or malformed, no
