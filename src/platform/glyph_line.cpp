@@ -12,16 +12,11 @@ namespace platform {
 using pixels::Canvas;
 using pixels::Layer;
 using pixels::pack;
-using pixels::unpack;
 
 namespace {
 
 // Rounds 1/64 pixels down to whole ones, as SDL_ttf places a glyph.
 int floor_px(std::int32_t v) { return static_cast<int>((v & -64) / 64); }
-
-std::uint32_t packed(Rgb c, std::uint8_t a) {
-    return (std::uint32_t{a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-}
 
 bool same(const Layer& a, const Layer& b) {
     if (a.width() != b.width() || a.height() != b.height()) return false;
@@ -125,7 +120,7 @@ void GlyphLine::compose(std::string_view text, Layer& layer) const {
     maxx = std::max(maxx, floor_px(pen));
     const int w = maxx - minx, h = maxy - miny, xstart = -minx, ystart = -miny;
     layer.reshape(w, h);
-    layer.fill(unpack(packed(color_, 0)));
+    layer.fill(Rgba{color_.r, color_.g, color_.b, 0});
     Canvas c = layer.canvas();
     // Each glyph's alpha is or-ed in, as SDL_ttf writes overlapping glyphs.
     for (std::size_t i = 0; i < n; ++i) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace platform {
 
@@ -127,8 +128,7 @@ unsigned long long raw_bytes(unsigned long width, unsigned long height, unsigned
                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     unsigned long long total = 0;
     rows = 0;
-    for (const Pass& p : interlaced ? std::vector<Pass>(std::begin(ADAM7), std::end(ADAM7))
-                                    : std::vector<Pass>(std::begin(WHOLE), std::end(WHOLE))) {
+    for (const Pass& p : interlaced ? std::span<const Pass>(ADAM7) : std::span<const Pass>(WHOLE)) {
         const unsigned long long w = width > p.x0 ? (width - p.x0 + p.dx - 1) / p.dx : 0;
         const unsigned long long h = height > p.y0 ? (height - p.y0 + p.dy - 1) / p.dy : 0;
         if (w == 0 || h == 0) continue;

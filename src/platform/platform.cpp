@@ -111,6 +111,9 @@ struct Platform::Backend {
     SdlPtr<SDL_Surface> shadow;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
     bool lost = false;           // the last present failed: the window's pixels are to be taken again
     bool drop_text = false;      // the text that follows a repeated key down is dropped too
+    // The parts of a present handed to SDL, kept between frames, so that
+    // presenting allocates only when a list is longer than any before it.
+    std::vector<SDL_Rect> parts;
 };
 
 namespace {
@@ -345,9 +348,7 @@ void Platform::present(std::span<const PixelRect> rects) {
     Backend& b = *backend_;
     if (!b.window) return;  // not yet open
     if (rects.empty()) return;
-    // Kept between frames, so presenting allocates only when a list is
-    // longer than any before it; one window at a time.
-    static std::vector<SDL_Rect> parts;
+    std::vector<SDL_Rect>& parts = b.parts;
     if (parts.size() < rects.size()) parts.resize(rects.size());
     // Inside the canvas: the X server refuses a part beyond the window.
     std::size_t count = 0;
