@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/glyph_line.h"
-#include "platform/platform.h"
-#include "platform/text.h"
+#include "platform/text/glyph_line.h"
+#include "platform/text/text.h"
+#include "platform/window/platform.h"
 
 using namespace pixels;
 using namespace platform;

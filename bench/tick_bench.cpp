@@ -10,7 +10,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/window/platform.h"
 
 using namespace pixels;
 using namespace platform;

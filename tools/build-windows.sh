@@ -44,80 +44,13 @@ tools/apt-install-missing.sh "${packages[@]}"
 libraries=(libsdl2:libsdl2-dev freetype:libfreetype-dev harfbuzz:libharfbuzz-dev libsdl2-ttf:libsdl2-ttf-dev
            libsdl2-image:libsdl2-image-dev libsdl2-mixer:libsdl2-mixer-dev utf8proc:libutf8proc-dev)
 
-# A private APT configuration whose one source list has the deb-src lines of
-# the machine's own Debian mirror. bookworm-security's sources are not
-# offered there, so a version only it has falls back to bookworm's own.
-apt_dir=$out/apt
-setup_private_apt() {
-    mkdir -p "$apt_dir"/{sources.list.d,lists/partial,cache/archives/partial}
-    local uris="http://deb.debian.org/debian" signed="/usr/share/keyrings/debian-archive-keyring.gpg" f
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [[ -e $f ]] || continue
-        # The stanza of the main archive: its suites include plain bookworm.
-        local stanza
-        stanza=$(awk -v RS= '/Suites:[^\n]*bookworm( |\n|$)/ && !/security/' "$f" | head -n 20)
-        if [[ -n $stanza ]]; then
-            uris=$(sed -n 's/^URIs: *//p' <<<"$stanza" | head -n 1)
-            signed=$(sed -n 's/^Signed-By: *//p' <<<"$stanza" | head -n 1)
-            break
-        fi
-    done
-    cat >"$apt_dir/sources.list.d/debian-src.sources" <<EOF
-Types: deb-src
-URIs: $uris
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: $signed
-EOF
-    : >"$apt_dir/sources.list"
-    cat >"$apt_dir/apt.conf" <<EOF
-Dir::Etc::SourceList "$apt_dir/sources.list";
-Dir::Etc::SourceParts "$apt_dir/sources.list.d";
-Dir::State::Lists "$apt_dir/lists";
-Dir::Cache "$apt_dir/cache";
-APT::Sandbox::User "root";
-EOF
-    APT_CONFIG=$apt_dir/apt.conf apt-get update -qq >&2
-}
-papt() { APT_CONFIG=$apt_dir/apt.conf "$@"; }
-
-# The version of each source package to build: the Linux build's own where
-# its source is offered, else bookworm's.
-declare -A version
-resolve_versions() {
-    local entry src dev linux offered
-    for entry in "${libraries[@]}"; do
-        src=${entry%%:*} dev=${entry#*:}
-        linux=$(dpkg-query -W -f='${source:Version}' "$dev" 2>/dev/null || true)
-        offered=$(papt apt-cache showsrc "$src" 2>/dev/null | sed -n 's/^Version: //p')
-        if [[ -n $linux ]] && grep -qxF "$linux" <<<"$offered"; then
-            version[$src]=$linux
-        else
-            version[$src]=$(papt apt-get source --print-uris "$src/bookworm" 2>/dev/null |
-                sed -n "s/.*'${src}_\([^']*\)\.dsc'.*/\1/p" | head -n 1)
-            [[ -n ${version[$src]} ]] || { say "no source package $src"; exit 1; }
-            if [[ -n $linux ]]; then
-                say "warning: $src $linux (Linux) has no source here; building ${version[$src]}"
-            fi
-        fi
-    done
-    version[googletest]=$(dpkg-query -W -f='${Version}' googletest)
-}
+# shellcheck source=tools/debian-sources.sh
+source tools/debian-sources.sh
 
 stamp_text() {
     echo "recipe $recipe"
     echo "compiler $(x86_64-w64-mingw32-g++-posix -dumpfullversion) $(dpkg-query -W -f='${Version}' mingw-w64-common)"
-    local src
-    for src in $(printf '%s\n' "${!version[@]}" | sort); do echo "$src ${version[$src]}"; done
-}
-
-# Unpacks one source package (Debian's patches applied) into sources/ and
-# prints its folder.
-fetch() {
-    local src=$1 ver=$2 dir=$out/sources/$1
-    rm -rf "$dir" && mkdir -p "$dir"
-    (cd "$dir" && papt apt-get source -qq "$src=$ver" >&2)
-    find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+    version_lines
 }
 
 # Configures, builds and installs one CMake project into the prefix, with
@@ -136,11 +69,7 @@ cmake_build() {
         say "building $name failed; the whole log is $log"
         return 1
     fi
-    mkdir -p "$prefix/share/licenses/$name"
-    local f
-    for f in "$source"/{LICENSE,LICENSE.txt,LICENSE.md,COPYING,docs/FTL.TXT,docs/LICENSE.TXT,debian/copyright}; do
-        [[ -f $f ]] && cp "$f" "$prefix/share/licenses/$name/$(basename "$f")"
-    done
+    copy_licences "$name" "$source"
     say "built $name"
 }
 

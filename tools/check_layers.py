@@ -47,13 +47,28 @@ def read_links(build):
     return links
 
 
+def layer_of(folders, layers):
+    """The layer whose folder holds a file under these folders, or None: a
+    layer's folder is its name with "/" for "_" (platform_text is
+    platform/text), the deepest one first."""
+    for depth in range(len(folders), 0, -1):
+        name = "_".join(folders[:depth])
+        if name in layers:
+            return name
+    return None
+
+
+def is_platform(layer):
+    return layer == "platform" or layer.startswith("platform_")
+
+
 def offence(header, kind, layer, links, in_src):
     """Why this include breaks the layering, or None."""
     layers = set(links)
     if kind == '"':
-        top = header.split("/")[0]
+        owner = layer_of(header.split("/")[:-1], layers)
         may = {layer, "vocab"} | (links[layer] & layers)
-        if top in layers and top not in may:
+        if owner and owner not in may:
             return f"{layer} may include only {', '.join(sorted(may))}"
         return None
     if "." not in header and "/" not in header:
@@ -61,7 +76,7 @@ def offence(header, kind, layer, links, in_src):
     if INTRINSICS.match(header):
         return None
     if SYSTEM.match(header):
-        return "only the platform talks to the system" if in_src and layer != "platform" else None
+        return "only the platform talks to the system" if in_src and not is_platform(layer) else None
     if TEST_ONLY.match(header):
         return "only tests and benchmarks use the test libraries" if in_src else None
     for pattern, target in THIRD_PARTY:
@@ -78,10 +93,10 @@ def offences(root, links):
         for path in sorted((root / tree).rglob("*")):
             if path.suffix not in (".h", ".cpp"):
                 continue
-            parts = path.relative_to(root / tree).parts
+            folders = path.relative_to(root / tree).parts[:-1]
             # bench/ sees what the game binary sees; tests/<layer>/ what its layer sees.
-            layer = "flow" if tree == "bench" else parts[0]
-            if layer not in links:
+            layer = "flow" if tree == "bench" else layer_of(folders, links)
+            if layer is None:
                 continue  # tests/support and the like
             for kind, header in INCLUDE.findall(path.read_text(encoding="utf-8")):
                 why = offence(header, kind, layer, links, tree == "src")

@@ -11,6 +11,11 @@ python3 tools/check_layers.py "$build"
 mapfile -t formatted < <(git ls-files --cached --others --exclude-standard 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.cpp')
 clang-format --dry-run -Werror "${formatted[@]}"
 # One file per process, in parallel; the first warning fails the run. The
-# Windows siblings are not in this build's compile commands.
-printf '%s\n' src/*/*.cpp | grep -v '_windows\.cpp$' | xargs -P"${JOBS:-$(nproc)}" -n1 clang-tidy -p "$build" --quiet 2>/dev/null
+# sources are those of src/ that this build compiles (its system's own).
+python3 -c '
+import json, os, sys
+root = os.path.realpath("src") + os.sep
+files = {os.path.realpath(os.path.join(e["directory"], e["file"])) for e in json.load(open(sys.argv[1]))}
+print("\n".join(sorted(f for f in files if f.startswith(root))))
+' "$build/compile_commands.json" | xargs -P"${JOBS:-$(nproc)}" -n1 clang-tidy -p "$build" --quiet 2>/dev/null
 echo "lint: layers, format and clang-tidy clean"

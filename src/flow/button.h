@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pixels/canvas.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "render/text_label.h"
 
 namespace flow {

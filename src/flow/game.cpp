@@ -4,13 +4,12 @@
 #include <exception>
 
 #include "flow/flow_constants.h"
-#include "platform/image.h"
+#include "platform/pictures/image.h"
 
 namespace flow {
 
 using platform::Image;
 using platform::Key;
-using platform::open_audio;
 using platform::start_music;
 using render::Damage;
 
@@ -32,7 +31,7 @@ Game::Game(std::optional<pixels::Size> headless)
 }
 
 void Game::load_sounds() {
-    open_audio();
+    audio_.emplace();
     // All six effects and the music, or none of them: a game that cannot
     // play one sound stays wholly silent.
     Sounds& s = sounds_;
@@ -103,6 +102,8 @@ void Game::poll_held_keys() {
 }
 
 void Game::quit_game() {
+    sounds_ = {};
+    audio_.reset();
     platform_.shut_down();
     std::exit(0);
 }

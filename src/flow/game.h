@@ -6,9 +6,9 @@
 #include "flow/rules.h"
 #include "flow/view.h"
 #include "pixels/canvas.h"
-#include "platform/audio.h"
-#include "platform/events.h"
-#include "platform/platform.h"
+#include "platform/audio/audio.h"
+#include "platform/window/events.h"
+#include "platform/window/platform.h"
 
 namespace flow {
 
@@ -92,6 +92,8 @@ private:
     platform::Platform platform_;
     Rules rules_;
     View view_;
+    // Opened with the sounds and closed after them, before the platform stops.
+    std::optional<platform::AudioDevice> audio_;
     Sounds sounds_;
 };
 

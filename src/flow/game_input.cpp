@@ -1,7 +1,7 @@
 // Event processing.
 
 #include "flow/game.h"
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 namespace flow {
 

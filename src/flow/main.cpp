@@ -2,9 +2,9 @@
 #include <exception>
 
 #include "flow/game.h"
-#include "platform/platform.h"
-#include "platform/process.h"
-#include "platform/startup_error.h"
+#include "platform/system/process.h"
+#include "platform/system/startup_error.h"
+#include "platform/window/platform.h"
 
 int main() {
     // Before anything opens a file: a closed descriptor 1 or 2 would go to

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "flow/flow_constants.h"
-#include "platform/image.h"
-#include "platform/startup_error.h"
+#include "platform/pictures/image.h"
+#include "platform/system/startup_error.h"
 #include "render/render_constants.h"
 #include "render/screens.h"
 #include "vocab/palette.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pixels/canvas.h"
-#include "platform/image.h"
+#include "platform/pictures/image.h"
 #include "render/layout.h"
 #include "world/grid.h"
 #include "world/random.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "pixels/canvas.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "render/layout.h"
 #include "render/text_label.h"
 

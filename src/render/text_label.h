@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "pixels/canvas.h"
-#include "platform/glyph_line.h"
-#include "platform/text.h"
+#include "platform/text/glyph_line.h"
+#include "platform/text/text.h"
 #include "vocab/color.h"
 
 namespace render {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "flow/game_fixture.h"
-#include "platform/headless.h"
+#include "platform/window/headless.h"
 #include "support/allocation_counter.h"
 
 namespace {

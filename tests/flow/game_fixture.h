@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "flow/game.h"
-#include "platform/headless.h"
+#include "platform/window/headless.h"
 #include "support/environment.h"
 #include "support/game_probe.h"
 

@@ -12,7 +12,7 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
-#include "platform/headless.h"
+#include "platform/window/headless.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
-#include "platform/headless.h"
+#include "platform/window/headless.h"
 #include "render/layout.h"
 #include "render/screens.h"
 #include "vocab/palette.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "flow/game_fixture.h"
-#include "platform/headless.h"
+#include "platform/window/headless.h"
 #include "world/world_constants.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "render/layout.h"
 #include "support/allocation_counter.h"
 #include "support/screen_buffer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/events.h"
+#include "platform/window/events.h"
 
 namespace test_support {
 

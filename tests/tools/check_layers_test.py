@@ -20,6 +20,10 @@ LINKS = {
     "world": {"vocab"},
     "render": {"platform", "pixels", "world", "vocab"},
     "flow": {"render", "world", "platform", "pixels", "vocab", "PkgConfig::UTF8PROC"},
+    # A layer split into parts, each in a folder of its own.
+    "split_text": {"split_files", "vocab"},
+    "split_files": {"vocab"},
+    "split_window": {"split_files", "vocab", "PkgConfig::SDL2"},
 }
 
 # (file, include line, offence expected)
@@ -30,7 +34,7 @@ CASES = [
     ("tests/world/a_test.cpp", '#include "render/a.h"', True),
     ("src/render/a.cpp", '#include "pixels/canvas.h"', False),
     ("src/world/a.cpp", '#include "pixels/canvas.h"', True),
-    ("src/pixels/a.cpp", '#include "platform/image.h"', True),
+    ("src/pixels/a.cpp", '#include "platform/pictures/image.h"', True),
     ("src/pixels/a.cpp", "#include <SDL.h>", True),
     ("tests/pixels/a_test.cpp", "#include <SDL.h>", True),
     ("src/platform/a.cpp", "#include <SDL.h>", False),
@@ -48,6 +52,11 @@ CASES = [
     ("src/render/a.cpp", "#include <immintrin.h>", False),
     ("src/platform/a.cpp", "#include <png.h>", True),
     ("tests/support/a.h", '#include "flow/game.h"', False),
+    ("src/split/text/a.cpp", '#include "split/files/a.h"', False),
+    ("src/split/text/a.cpp", '#include "split/window/a.h"', True),
+    ("tests/split/text/a_test.cpp", '#include "split/window/a.h"', True),
+    ("src/split/window/a.cpp", "#include <SDL.h>", False),
+    ("src/split/text/a.cpp", "#include <SDL.h>", True),
 ]
 
 
