@@ -26,7 +26,7 @@ THIRD_PARTY = [
 ]
 # The operating system's own headers: in the game, the platform alone talks
 # to the system.
-SYSTEM = re.compile(r"^(unistd|fcntl|poll|signal|errno|dlfcn|time|pthread|windows|io)\.h$|^sys/")
+SYSTEM = re.compile(r"^(unistd|fcntl|poll|signal|errno|dlfcn|time|pthread|windows|io|emscripten)\.h$|^(sys|emscripten)/")
 # The compiler's intrinsics, usable anywhere.
 INTRINSICS = re.compile(r"^\w*intrin\.h$")
 # What only tests and benchmarks use.

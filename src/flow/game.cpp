@@ -1,10 +1,10 @@
 #include "flow/game.h"
 
-#include <cstdlib>
 #include <exception>
 
 #include "flow/flow_constants.h"
 #include "platform/pictures/image.h"
+#include "platform/system/process.h"
 
 namespace flow {
 
@@ -64,12 +64,7 @@ void Game::frame() {
     if (rules_.state() == ScreenState::Play) poll_held_keys();
     update(dt);
     draw();
-    const Damage& damage = view_.damage();
-    if (damage.whole()) {
-        platform_.present();
-    } else {
-        platform_.present(damage.rects());
-    }
+    platform_.present(view_.damage().rects());
     // What the menu does not show waits until its first frame is out.
     view_.prepare_later();
 }
@@ -105,7 +100,7 @@ void Game::quit_game() {
     sounds_ = {};
     audio_.reset();
     platform_.shut_down();
-    std::exit(0);
+    platform::end_process(0);
 }
 
 }  // namespace flow

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "flow/flow_constants.h"
 #include "flow/rules.h"
 #include "flow/view.h"
 #include "pixels/canvas.h"
@@ -28,6 +29,11 @@ public:
     [[noreturn]] void run();
     // One pass of the loop: tick, events, held keys, update, draw, present.
     void frame();
+    // One pass where one is due: the loop as the browser runs it, called at
+    // the rate of the player's screen, which need not be the game's.
+    void frame_when_due() {
+        if (platform_.tick_due(FPS)) frame();
+    }
 
     // Puts every pending event through handle_event, oldest first.
     void handle_events();
@@ -64,7 +70,7 @@ public:
     void restart() { rules_.restart(); }
     // From the pause screen back into play, nothing else changed.
     void resume_game() { rules_.resume_game(); }
-    // Shuts the platform down and exits with status 0.
+    // Shuts the sound and the platform down and ends the game with status 0.
     [[noreturn]] void quit_game();
     // A new burst of 200 pieces over the maze's upper half.
     void spawn_confetti() { view_.spawn_confetti(); }

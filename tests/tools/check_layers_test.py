@@ -52,6 +52,8 @@ CASES = [
     ("src/render/a.cpp", "#include <immintrin.h>", False),
     ("src/platform/a.cpp", "#include <png.h>", True),
     ("tests/support/a.h", '#include "flow/game.h"', False),
+    ("src/platform/a.cpp", "#include <emscripten/html5.h>", False),
+    ("src/flow/a.cpp", "#include <emscripten.h>", True),
     ("src/split/text/a.cpp", '#include "split/files/a.h"', False),
     ("src/split/text/a.cpp", '#include "split/window/a.h"', True),
     ("tests/split/text/a_test.cpp", '#include "split/window/a.h"', True),

@@ -29,6 +29,10 @@ constexpr int QUIT_GRACE_MS = 500;
 // True once SIGINT or SIGTERM has arrived after take_quit_signals.
 bool quit_signalled();
 
+// Ends the game's process with this status, as std::exit does; in the
+// browser it stops the page's frame loop and tells the page the game ended.
+[[noreturn]] void end_process(int status);
+
 // Lines for a descriptor that must never hold up the caller: what it cannot
 // take at once waits in a short queue for the next flush, and what does not
 // fit in the queue, or meets an error (a reader that has gone, a closed

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -88,6 +89,8 @@ void take_quit_signals() {
 }
 
 bool quit_signalled() { return quit_flag != 0; }
+
+void end_process(int status) { std::exit(status); }
 
 LineWriter::~LineWriter() {
     if (own_fd_ >= 0) close(own_fd_);

@@ -40,6 +40,8 @@ void take_quit_signals() {
 
 bool quit_signalled() { return quit_flag; }
 
+void end_process(int status) { std::exit(status); }
+
 LineWriter::~LineWriter() = default;
 
 void LineWriter::flush() {

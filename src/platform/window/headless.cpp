@@ -54,8 +54,6 @@ Canvas Platform::open_window(Size size) {
     return screen_;
 }
 
-void Platform::present() {}
-
 void Platform::present(std::span<const PixelRect>) {}
 
 std::vector<Event> Platform::events() {

@@ -8,11 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/system/clock_wait.h"
 #include "platform/system/process.h"
 #include "platform/system/sdl_ptr.h"
 #include "platform/system/startup_error.h"
+#include "platform/window/presenter.h"
 #include "platform/window/video_driver.h"
+#include "platform/window/window_system.h"
 #include "platform/window/window_title.h"
 
 namespace platform {
@@ -86,44 +87,27 @@ void push_wheel(std::vector<Event>& out, const SDL_MouseWheelEvent& w, int mx, i
 
 }  // namespace
 
-// The SDL window and what frames reach it through.
+// The SDL window and the way its frames reach the screen.
 struct Platform::Backend {
     explicit Backend(Platform& owner) : platform(owner) {}
 
-    SDL_Surface* open_direct();
-    SDL_Surface* open_renderer();
-    // Takes the window's framebuffer, or a shadow to convert into it, at the
-    // window's present size; nullptr when neither can be had.
-    SDL_Surface* take_framebuffer();
-    // After the window changed: the target made again where its size or
-    // pixels moved. True when the canvas changed.
+    // After the window changed: its pixels taken again where its size or
+    // its framebuffer moved. True when the canvas changed.
     bool follow_window();
     // A window position, which SDL gives in points, in the screen image's pixels.
     Point to_pixels(int x, int y) const;
 
     Platform& platform;
     std::string caption;
-    // Freed in reverse order: the surface, texture and renderer before the
-    // window they belong to.
+    // Freed in reverse order: the way frames reach the window before the window.
     SdlPtr<SDL_Window> window;
-    SdlPtr<SDL_Renderer> renderer;  // only where the window's own framebuffer is missing or unusable
-    SdlPtr<SDL_Texture> texture;
-    SdlPtr<SDL_Surface> shadow;  // drawn into when the window's pixels are not 0x00RRGGBB, or for a renderer
-    bool lost = false;           // the last present failed: the window's pixels are to be taken again
-    bool drop_text = false;      // the text that follows a repeated key down is dropped too
+    std::unique_ptr<Presenter> presenter;
+    bool lost = false;       // the last present failed: the window's pixels are to be taken again
+    bool drop_text = false;  // the text that follows a repeated key down is dropped too
     // The parts of a present handed to SDL, kept between frames, so that
     // presenting allocates only when a list is longer than any before it.
     std::vector<SDL_Rect> parts;
 };
-
-namespace {
-
-// The canvas over a target surface.
-Canvas canvas_of(const SDL_Surface* target) {
-    return {static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4, false};
-}
-
-}  // namespace
 
 PresentChoice present_choice(const char* setting) {
     const std::string value = setting ? setting : "";
@@ -174,14 +158,13 @@ Platform::Platform(std::optional<Size> desktop) : backend_(std::make_unique<Back
         throw StartupError("cannot open a display: no screen to show the game on");
     }
     start_fonts();
-    SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-        const std::string why = SDL_GetError();
+    try {
+        desktop_ = screen_points();
+    } catch (const StartupError&) {
         TTF_Quit();
         SDL_Quit();
-        throw StartupError("cannot read the desktop size: " + why);
+        throw;
     }
-    desktop_ = {mode.w, mode.h};
     start_clock();
 }
 
@@ -189,9 +172,7 @@ Platform::~Platform() { shut_down(); }
 
 void Platform::shut_down() {
     stop([](Backend& b) {
-        b.shadow.reset();
-        b.texture.reset();
-        b.renderer.reset();
+        b.presenter.reset();
         b.window.reset();
         open_window_handle = nullptr;
     });
@@ -211,137 +192,36 @@ Canvas Platform::open_window(Size) {
     // The direct framebuffer is SDL_GetWindowSurface with SDL's own texture
     // path ruled out: left to itself SDL may route the frame through a GL
     // texture, which on a software GL driver costs a whole core. Whether the
-    // frame goes that way or through a renderer is decided below, by the
-    // game's own setting. At normal priority, so that a player's
+    // frame goes that way or through a renderer is the presenter's choice,
+    // by the game's own setting. At normal priority, so that a player's
     // SDL_FRAMEBUFFER_ACCELERATION still means what SDL says it means.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
     // From the moment the window may show, a quit signal ends the game as
     // closing the window does.
     take_quit_signals();
-    // Full screen at the desktop's own mode: asking for a mode of the desktop's
-    // size in points makes a scaled Wayland output emulate that mode in a corner.
     b.window.reset(SDL_CreateWindow(b.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop_.width,
-                                    desktop_.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI));
+                                    desktop_.height, window_flags()));
     if (!b.window) throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
     open_window_handle = b.window.get();
     set_native_caption(b.window.get(), b.caption);
     if (window_icon) apply_icon(b.window.get(), *window_icon);
-
-    const PresentChoice choice = present_choice(SDL_getenv(PRESENT_SETTING));
-    SDL_Surface* target = nullptr;
-    std::string why;
-    if (choice.direct) {
-        target = b.open_direct();
-        if (!target) why = SDL_GetError();
-    }
-    if (!target && choice.renderer) {
-        if (!choice.renderer_name.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.renderer_name.c_str());
-        target = b.open_renderer();
-        if (!target) why += (why.empty() ? "" : "; through a renderer: ") + std::string(SDL_GetError());
-    }
-    if (!target) throw StartupError("cannot get the window's pixels: " + (why.empty() ? "no way offered" : why));
+    b.presenter = choose_presenter(b.window.get());
     SDL_StartTextInput();
-    screen_ = canvas_of(target);
+    screen_ = b.presenter->canvas();
     return screen_;
-}
-
-SDL_Surface* Platform::Backend::open_direct() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window.get());
-    if (!surface) return nullptr;
-    int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window.get(), &w, &h);
-    // A surface in points on a scaled screen would be stretched, blurred.
-    if (surface->w != w || surface->h != h) {
-        SDL_SetError("the window's framebuffer is %dx%d, not its %dx%d pixels", surface->w, surface->h, w, h);
-        return nullptr;
-    }
-    return take_framebuffer();
-}
-
-SDL_Surface* Platform::Backend::take_framebuffer() {
-    // SDL frees the window's old framebuffer here once the window changed
-    // size or was shown again: a canvas over it is gone from this call on.
-    SDL_Surface* surface = SDL_GetWindowSurface(window.get());
-    if (surface) {
-        const std::uint32_t format = surface->format->format;
-        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-            shadow.reset();
-            return surface;
-        }
-    }
-    // Draw in 0x00RRGGBB and let present convert; without a framebuffer for
-    // now, into a buffer of the window's size that present hands over later.
-    int w = 0, h = 0;
-    if (surface) {
-        w = surface->w;
-        h = surface->h;
-    } else {
-        SDL_GetWindowSizeInPixels(window.get(), &w, &h);
-    }
-    if (!shadow || shadow->w != w || shadow->h != h) {
-        shadow.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
-    }
-    return shadow.get();
 }
 
 bool Platform::Backend::follow_window() {
     lost = false;
-    SDL_Surface* target = nullptr;
-    if (renderer) {
-        int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) != 0 || (w == shadow->w && h == shadow->h)) {
-            return false;  // the texture still holds the whole frame
-        }
-        SdlPtr<SDL_Texture> new_texture(
-            SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h));
-        SdlPtr<SDL_Surface> new_shadow(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
-        // Without room for the new size the old frame goes on, stretched.
-        if (!new_texture || !new_shadow) return false;
-        texture = std::move(new_texture);
-        shadow = std::move(new_shadow);
-        target = shadow.get();
-    } else {
-        target = take_framebuffer();
-        if (!target) throw StartupError(std::string("cannot get the window's pixels again: ") + SDL_GetError());
+    if (!presenter->follow()) {
+        presenter = framebuffer_presenter(window.get());
+        if (!presenter) throw StartupError(std::string("cannot get the window's pixels again: ") + SDL_GetError());
     }
-    const Canvas now = canvas_of(target);
+    const Canvas now = presenter->canvas();
     const bool changed = now.pixels != platform.screen_.pixels || now.width != platform.screen_.width ||
                          now.height != platform.screen_.height || now.pitch != platform.screen_.pitch;
     platform.screen_ = now;
     return changed;
-}
-
-SDL_Surface* Platform::Backend::open_renderer() {
-    // No vsync: the clock paces the loop, and a hidden window must not stall it.
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
-    if (!renderer) return nullptr;
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) != 0) return nullptr;
-    texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h));
-    if (!texture) return nullptr;
-    shadow.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
-    return shadow.get();
-}
-
-void Platform::present() {
-    Backend& b = *backend_;
-    if (!b.window) return;  // not yet open
-    if (b.renderer) {
-        SDL_UpdateTexture(b.texture.get(), nullptr, b.shadow->pixels, b.shadow->pitch);
-        SDL_RenderCopy(b.renderer.get(), b.texture.get(), nullptr, nullptr);
-        SDL_RenderPresent(b.renderer.get());
-        return;
-    }
-    if (b.shadow) {
-        // The window's framebuffer as it is now; the blit clips to its size.
-        SDL_Surface* window_surface = SDL_GetWindowSurface(b.window.get());
-        if (!window_surface || SDL_BlitSurface(b.shadow.get(), nullptr, window_surface, nullptr) != 0) {
-            b.lost = true;
-            return;
-        }
-    }
-    if (SDL_UpdateWindowSurface(b.window.get()) != 0) b.lost = true;
 }
 
 void Platform::present(std::span<const PixelRect> rects) {
@@ -358,36 +238,7 @@ void Platform::present(std::span<const PixelRect> rects) {
         if (SDL_IntersectRect(&part, &bounds, &parts[count])) ++count;
     }
     if (count == 0) return;
-    if (b.renderer) {
-        // The texture keeps what it was given before; only the parts change,
-        // and the whole texture is shown again.
-        const auto* pixels = static_cast<const std::uint8_t*>(b.shadow->pixels);
-        for (std::size_t i = 0; i < count; ++i) {
-            const SDL_Rect& r = parts[i];
-            SDL_UpdateTexture(
-                b.texture.get(), &r,
-                pixels + static_cast<std::ptrdiff_t>(r.y) * b.shadow->pitch + static_cast<std::ptrdiff_t>(r.x) * 4,
-                b.shadow->pitch);
-        }
-        SDL_RenderCopy(b.renderer.get(), b.texture.get(), nullptr, nullptr);
-        SDL_RenderPresent(b.renderer.get());
-        return;
-    }
-    if (b.shadow) {
-        SDL_Surface* window_surface = SDL_GetWindowSurface(b.window.get());
-        // A framebuffer of another size than the shadow: the window changed
-        // and events() has not followed it yet; the parts would not fit.
-        if (!window_surface || window_surface->w != b.shadow->w || window_surface->h != b.shadow->h) {
-            b.lost = true;
-            return;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            SDL_Rect from = parts[i];
-            SDL_Rect to = parts[i];
-            SDL_BlitSurface(b.shadow.get(), &from, window_surface, &to);
-        }
-    }
-    if (SDL_UpdateWindowSurfaceRects(b.window.get(), parts.data(), static_cast<int>(count)) != 0) b.lost = true;
+    if (!b.presenter->show(std::span<const SDL_Rect>(parts.data(), count))) b.lost = true;
 }
 
 std::vector<Event> Platform::events() {
@@ -448,11 +299,7 @@ std::vector<Event> Platform::events() {
                 }
                 break;
             case SDL_RENDER_DEVICE_RESET:
-                // The texture is gone with the device; the shadow keeps the frame.
-                if (b.renderer) {
-                    b.texture.reset(SDL_CreateTexture(b.renderer.get(), SDL_PIXELFORMAT_RGB888,
-                                                      SDL_TEXTUREACCESS_STREAMING, b.shadow->w, b.shadow->h));
-                }
+                if (b.presenter) b.presenter->device_reset();
                 out.push_back(Event::exposed());
                 break;
             case SDL_RENDER_TARGETS_RESET: out.push_back(Event::exposed()); break;
@@ -484,16 +331,11 @@ std::vector<Event> Platform::events() {
     flush();
     // A present failed without a window event saying why, or the window's
     // size moved on after its event was taken: follow it all the same.
-    if (!b.lost && b.window) {
-        int w = 0, h = 0;
-        if (b.renderer) {
-            SDL_GetRendererOutputSize(b.renderer.get(), &w, &h);
-        } else {
-            SDL_GetWindowSizeInPixels(b.window.get(), &w, &h);
-        }
-        b.lost = w != screen_.width || h != screen_.height;
+    if (!b.lost && b.presenter) {
+        const Size now = b.presenter->pixel_size();
+        b.lost = now.width != screen_.width || now.height != screen_.height;
     }
-    if (b.lost) {
+    if (b.lost && b.presenter) {
         out.push_back(Event::exposed());
         if (b.follow_window()) out.push_back(Event::screen_changed());
     }
@@ -501,14 +343,9 @@ std::vector<Event> Platform::events() {
 }
 
 Point Platform::Backend::to_pixels(int x, int y) const {
-    Size points{}, pixels{};
+    Size points{};
     if (window) SDL_GetWindowSize(window.get(), &points.width, &points.height);
-    if (renderer) {
-        SDL_GetRendererOutputSize(renderer.get(), &pixels.width, &pixels.height);
-    } else if (window) {
-        SDL_GetWindowSizeInPixels(window.get(), &pixels.width, &pixels.height);
-    }
-    return points_to_pixels(x, y, points, pixels);
+    return points_to_pixels(x, y, points, presenter ? presenter->pixel_size() : Size{});
 }
 
 Point Platform::mouse() const {

@@ -62,7 +62,7 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    // Closes audio, window and SDL. Safe to call more than once.
+    // Closes the window and SDL. Safe to call more than once.
     void shut_down();
 
     // The monitor's current resolution, read before any window exists.
@@ -80,11 +80,9 @@ public:
     // events() says the screen changed, then the new one. Empty before the
     // window opens.
     pixels::Canvas screen() const { return screen_; }
-    // Shows what was drawn into the canvas since the last present. Does
-    // nothing on the null platform or before the window is open.
-    void present();
-    // Shows only these parts of the canvas, the rest as last presented;
-    // which parts, and when all of it, the game's damage list decides.
+    // Shows these parts of the canvas, the rest as last presented, the
+    // whole screen being one part; which parts the game's damage list
+    // decides. Does nothing on the null platform or before the window opens.
     void present(std::span<const pixels::PixelRect> rects);
 
     // Takes every pending event, oldest first. A key down and the text it
@@ -103,6 +101,10 @@ public:
     // than fps in any second; after a stall the schedule starts again from
     // now); returns the whole milliseconds since the previous tick.
     std::int64_t tick(int fps);
+    // Whether a tick now would come at most a quarter of its period early.
+    // The browser calls the frame loop at its screen's rate, which need not
+    // be the game's: a pass runs on the first call that is this close.
+    bool tick_due(int fps);
     // Ticks on this clock from now on, which must outlive the platform (or
     // the next set_clock); the schedule starts again from its reading.
     void set_clock(TickClock& clock);
@@ -116,14 +118,16 @@ private:
     static void start_fonts();
     // Marks the platform started, its clock running from now.
     void start_clock();
-    // Each implementation's own state: the SDL window and its surfaces, or
-    // the null platform's buffer and queued events.
+    // Each implementation's own state: the SDL window and the way its frames
+    // reach the screen, or the null platform's buffer and queued events.
     struct Backend;
-    // The shut-down both share, once after a start: audio, fonts and the
-    // screen let go, then what close_window (where given) lets go of the
+    // The shut-down both share, once after a start: fonts and the screen
+    // let go, then what close_window (where given) lets go of the
     // backend, then SDL. Through a pointer, so that the shared library
     // needs nothing from either implementation.
     void stop(void (*close_window)(Backend&));
+    // The schedule of ticks at fps a second, begun anew when fps changed.
+    FrameSchedule& schedule(int fps);
 
     std::unique_ptr<Backend> backend_;
     bool started_ = false;

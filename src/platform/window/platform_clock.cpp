@@ -11,13 +11,23 @@ void Platform::set_clock(TickClock& clock) {
     last_tick_ = clock.now();
 }
 
-std::int64_t Platform::tick(int fps) {
+FrameSchedule& Platform::schedule(int fps) {
     // One schedule for the whole run, so that a late tick is made up by the
     // next ones instead of pushing every later tick back.
     if (!schedule_ || schedule_->fps() != fps) schedule_.emplace(fps, clock_->rate(), last_tick_);
-    const std::uint64_t now = clock_->wait_until(schedule_->due());
+    return *schedule_;
+}
+
+bool Platform::tick_due(int fps) {
+    const std::uint64_t early = fps > 0 ? clock_->rate() / (4 * static_cast<std::uint64_t>(fps)) : 0;
+    return clock_->now() + early >= schedule(fps).due();
+}
+
+std::int64_t Platform::tick(int fps) {
+    FrameSchedule& ticks = schedule(fps);
+    const std::uint64_t now = clock_->wait_until(ticks.due());
     last_tick_ = now;
-    return schedule_->tick(now);
+    return ticks.tick(now);
 }
 
 }  // namespace platform

@@ -87,7 +87,8 @@ TEST(Headless, ScreenIsAPlainBufferOfTheAskedSize) {
     EXPECT_EQ(screen.row(47)[63], 0u);
     fill_rect(screen, Rgba{1, 2, 3, 4}, 60, 44, 10, 10);
     EXPECT_EQ(screen.at(63, 47), (Rgba{1, 2, 3, 255}));
-    p.present();
+    const PixelRect all[] = {{0, 0, screen.width, screen.height}};
+    p.present(all);
 }
 
 // Not a speed test: the clock must at least wait out the frame.

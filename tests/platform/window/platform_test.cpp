@@ -40,7 +40,8 @@ TEST_F(DummyVideo, WindowCanvasCoversTheDesktopWithoutAlpha) {
     EXPECT_FALSE(screen.alpha);
     fill(screen, Rgba{18, 20, 24, 255});
     EXPECT_EQ(screen.row(desktop.height - 1)[desktop.width - 1], 0x00121418u);
-    p.present();
+    const PixelRect all[] = {{0, 0, screen.width, screen.height}};
+    p.present(all);
     EXPECT_THROW(p.open_window(desktop), StartupError);
 }
 
@@ -53,7 +54,8 @@ TEST_F(DummyVideo, WindowOpensWithAnIconGivenBeforeStart) {
     EXPECT_EQ(screen.width, p.desktop_size().width);
     // Setting it again with the window open must not disturb it either.
     set_window_icon(Image::from_pixels(1, 1, {0x00123456u}));
-    p.present();
+    const PixelRect all[] = {{0, 0, screen.width, screen.height}};
+    p.present(all);
 }
 
 TEST(PresentChoice, FollowsThePresentSetting) {
@@ -97,7 +99,8 @@ TEST_F(DummyVideo, EveryPresentPathGivesADesktopSizedCanvas) {
         EXPECT_EQ(screen.height, p.desktop_size().height);
         fill(screen, Rgba{40, 44, 60, 255});
         EXPECT_EQ(screen.row(screen.height - 1)[screen.width - 1], 0x00282C3Cu);
-        p.present();
+        const PixelRect all[] = {{0, 0, screen.width, screen.height}};
+        p.present(all);
     }
     test_support::unset_env(PRESENT_SETTING);
 }
@@ -140,7 +143,8 @@ TEST_F(DummyVideo, EveryPresentPathFollowsTheWindowsNewSize) {
         fill(screen, Rgba{40, 44, 60, 255});
         const PixelRect beyond[] = {{300, 180, 400, 400}};
         p.present(beyond);  // a part reaching past the window is clipped, not refused
-        p.present();
+        const PixelRect all[] = {{0, 0, screen.width, screen.height}};
+        p.present(all);
         if (std::string(setting) == "0") {
             SDL_Surface* shown = SDL_GetWindowSurface(window);
             ASSERT_NE(shown, nullptr);
