@@ -11,7 +11,6 @@
 #include "platform/system/process.h"
 #include "platform/system/sdl_ptr.h"
 #include "platform/system/startup_error.h"
-#include "platform/window/presenter.h"
 #include "platform/window/video_driver.h"
 #include "platform/window/window_system.h"
 #include "platform/window/window_title.h"
@@ -214,7 +213,7 @@ Canvas Platform::open_window(Size) {
 bool Platform::Backend::follow_window() {
     lost = false;
     if (!presenter->follow()) {
-        presenter = framebuffer_presenter(window.get());
+        presenter = choose_presenter_again(window.get());
         if (!presenter) throw StartupError(std::string("cannot get the window's pixels again: ") + SDL_GetError());
     }
     const Canvas now = presenter->canvas();

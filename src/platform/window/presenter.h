@@ -10,7 +10,7 @@
 namespace platform {
 
 // How a finished frame reaches the screen: one class per way, chosen once
-// as the window opens (choose_presenter). Every frame the platform hands it
+// as the window opens (choose_presenter, window_system.h). Every frame the platform hands it
 // the parts that changed, the whole screen being one part.
 class Presenter {
 public:
@@ -24,7 +24,7 @@ public:
     // After the window changed size or was shown again: takes its pixels
     // again, or goes on with the last frame where new ones cannot be had.
     // False only for the two ways through the window's framebuffer, when
-    // the other one now fits it (framebuffer_presenter chooses again).
+    // the other one now fits it (choose_presenter_again).
     virtual bool follow() = 0;
     // The size of what is shown, in pixels, to which window points map.
     virtual pixels::Size pixel_size() const = 0;
@@ -51,10 +51,5 @@ std::unique_ptr<Presenter> renderer_presenter(SDL_Window* window);
 
 // The page's canvas in the browser, put there part by part.
 std::unique_ptr<Presenter> canvas_presenter(SDL_Window* window);
-
-// The way this system's window shows frames, chosen once as it opens: on the
-// desktop by PRESENT_SETTING, in the browser the page's canvas. Throws
-// StartupError when there is none.
-std::unique_ptr<Presenter> choose_presenter(SDL_Window* window);
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
+#include <memory>
 
 #include "pixels/canvas.h"
+#include "platform/window/presenter.h"
 
 namespace platform {
 
@@ -16,5 +20,15 @@ pixels::Size screen_points();
 
 // The flags the window opens with.
 std::uint32_t window_flags();
+
+// The way this system's window shows frames, chosen once as it opens: on the
+// desktop by PRESENT_SETTING, in the browser the page's canvas. Throws
+// StartupError when there is none.
+std::unique_ptr<Presenter> choose_presenter(SDL_Window* window);
+
+// The way after the one chosen stopped fitting the window (Presenter::follow):
+// on the desktop the other way through its framebuffer. Null, with SDL's
+// error, when none can be had.
+std::unique_ptr<Presenter> choose_presenter_again(SDL_Window* window);
 
 }  // namespace platform

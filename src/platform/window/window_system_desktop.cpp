@@ -6,7 +6,6 @@
 
 #include "platform/system/startup_error.h"
 #include "platform/window/platform.h"
-#include "platform/window/presenter.h"
 #include "platform/window/window_system.h"
 
 namespace platform {
@@ -57,5 +56,7 @@ std::unique_ptr<Presenter> choose_presenter(SDL_Window* window) {
     if (!presenter) throw StartupError("cannot get the window's pixels: " + (why.empty() ? "no way offered" : why));
     return presenter;
 }
+
+std::unique_ptr<Presenter> choose_presenter_again(SDL_Window* window) { return framebuffer_presenter(window); }
 
 }  // namespace platform
