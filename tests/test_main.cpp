@@ -1,5 +1,6 @@
-// Entry point of every unit-test binary: SDL runs on its dummy drivers
-// (unless the caller chose others) and never needs a display or a sound card.
+// Entry point of every unit-test binary: SDL runs on its dummy video driver
+// and a silent sound driver (unless the caller chose others) and never
+// needs a display or a sound card.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ void fail_on_unexpected_exit() {
 
 int main(int argc, char** argv) {
     test_support::set_env("SDL_VIDEODRIVER", "dummy", false);
-    test_support::set_env("SDL_AUDIODRIVER", "dummy", false);
+    test_support::set_env("SDL_AUDIODRIVER", TEST_AUDIO_DRIVER, false);
     testing::InitGoogleTest(&argc, argv);
     std::atexit(fail_on_unexpected_exit);
     return RUN_ALL_TESTS();

@@ -34,7 +34,7 @@ set(PLUMTIDE_WEB_MADE ${CMAKE_BINARY_DIR}/web)
 # SDL's Web Audio code calls two of emscripten's JavaScript functions that
 # emcc adds only for its own SDL port.
 file(WRITE ${PLUMTIDE_WEB_MADE}/library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
-set(PLUMTIDE_WEB_LIBRARY_FUNCTIONS "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PLUMTIDE_WEB_MADE}/library-functions.json")
+add_link_options("-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PLUMTIDE_WEB_MADE}/library-functions.json")
 
 # Makes target the page's program: plumtide.js, plumtide.wasm and
 # plumtide.data, which holds the nine data files at the top of the page's
@@ -65,6 +65,6 @@ function(plumtide_web_program target)
     get_filename_component(name ${file} NAME)
     list(APPEND packed "SHELL:--preload-file ${file}@/${name}")
   endforeach()
-  target_link_options(${target} PRIVATE ${packed} -sENVIRONMENT=web ${PLUMTIDE_WEB_LIBRARY_FUNCTIONS})
+  target_link_options(${target} PRIVATE ${packed} -sENVIRONMENT=web)
   set_target_properties(${target} PROPERTIES LINK_DEPENDS "${made};${PLUMTIDE_DATA_FILES}")
 endfunction()

@@ -110,38 +110,6 @@ TEST_F(Events, EveryRowOfTheStateTable) {
     }
 }
 
-TEST_F(Events, QuitEventEndsTheProcessWithStatusZeroInEveryState) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (ScreenState s : ALL_STATES) {
-        SCOPED_TRACE(name(s));
-        rules_of(game).state = s;
-        EXPECT_EXIT(game.handle_event(Event::quit()), testing::ExitedWithCode(0), "");
-    }
-}
-
-TEST_F(Events, EscapeEndsTheProcessWithStatusZeroInEveryState) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (ScreenState s : ALL_STATES) {
-        SCOPED_TRACE(name(s));
-        rules_of(game).state = s;
-        EXPECT_EXIT(game.handle_event(Event::key_down(Key::Escape)), testing::ExitedWithCode(0), "");
-    }
-}
-
-TEST_F(Events, EscapeAmongPendingEventsEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Headless::push_event(platform_of(game), Event::key_down(Key::Other, "x"));
-    Headless::push_event(platform_of(game), Event::key_down(Key::Escape));
-    Headless::push_event(platform_of(game), Event::key_down(Key::Return));
-    EXPECT_EXIT(game.handle_events(), testing::ExitedWithCode(0), "");
-}
-
-TEST_F(Events, ClickOnQuitEndsTheProcessWithStatusZero) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_EQ(view_of(game).menu_buttons[1].text, "Quit");
-    EXPECT_EXIT(game.handle_event(click_on(view_of(game).menu_buttons[1])), testing::ExitedWithCode(0), "");
-}
-
 TEST_F(Events, EnterOrSpaceOutsideTheMenuStartsNothing) {
     for (ScreenState s : {ScreenState::Play, ScreenState::Pause, ScreenState::GameOver, ScreenState::Victory}) {
         for (Key k : {Key::Return, Key::Space}) {

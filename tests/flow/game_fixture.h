@@ -30,11 +30,11 @@ using namespace pixels;
 using namespace platform;
 
 // Prepared before the game is built: the game opens its data files by bare
-// name, and there is no sound card, so it works in the assets folder with the
-// dummy audio driver (the effects then load, and Sound::plays counts cues).
+// name, and there is no sound card, so it works in the assets folder with a
+// silent audio driver (the effects then load, and Sound::plays counts cues).
 struct HeadlessSetting {
     HeadlessSetting() {
-        test_support::set_env("SDL_AUDIODRIVER", "dummy");
+        test_support::set_env("SDL_AUDIODRIVER", TEST_AUDIO_DRIVER);
         test_support::set_env("SDL_VIDEODRIVER", "dummy", false);
         if (chdir(ASSETS_DIR) != 0) ADD_FAILURE() << "cannot enter " << ASSETS_DIR;
     }

@@ -4,7 +4,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "platform/audio/audio_probe.h"
 #include "platform/system/startup_error.h"
 #include "support/environment.h"
+#include "support/temp_dir.h"
 
 using namespace platform;
 
@@ -26,8 +26,7 @@ protected:
     static inline fs::path dir;
     static void SetUpTestSuite() {
         test_support::set_env("SDL_AUDIODRIVER", "dummy", false);
-        dir = fs::temp_directory_path() / ("plumtide_audio_test_" + std::to_string(getpid()));
-        fs::create_directories(dir);
+        dir = test_support::make_temp_dir("plumtide_audio_test");
         // The game's own effect and music: a short WAV and an MP3.
         fs::copy_file(fs::path(ASSETS_DIR) / "beep.wav", dir / "beep.wav");
         fs::copy_file(fs::path(ASSETS_DIR) / "background.mp3", dir / "tune.mp3");

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "platform/pictures/picture_structure.h"
 #include "platform/system/startup_error.h"
 #include "support/pixel_grid.h"
+#include "support/temp_dir.h"
 
 using namespace pixels;
 using namespace platform;
@@ -127,8 +127,8 @@ TEST(ImageCopy, OpaqueOnALayer) {
 
 class ImageFiles : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("plumtide_image_test_" + std::to_string(getpid()));
-    void SetUp() override { fs::create_directories(dir); }
+    fs::path dir;
+    void SetUp() override { dir = test_support::make_temp_dir("plumtide_image_test"); }
     void TearDown() override { fs::remove_all(dir); }
 };
 

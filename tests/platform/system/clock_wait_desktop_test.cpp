@@ -1,10 +1,10 @@
 // The frame loop's sleep: it never ends before its time is up, so the tick
 // that calls it again for what is left never turns into a spin.
-#include "platform/system/clock_wait.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
+
+#include "platform/system/clock_wait.h"
 
 using namespace platform;
 

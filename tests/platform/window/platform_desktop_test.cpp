@@ -1,7 +1,5 @@
 // The window, the clock and the start and stop of the platform, on SDL's
 // dummy video driver or headless.
-#include "platform/window/platform.h"
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "platform/system/startup_error.h"
+#include "platform/window/platform.h"
 #include "platform/window/start_failure.h"
 #include "support/environment.h"
 
