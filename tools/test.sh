@@ -4,7 +4,8 @@
 # Wayland compositor, the Debian package installed and started, then all the
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the
 # end-to-end tests then run the sanitized binary, so a fault in the real SDL
-# paths is caught too), and last the Windows build under Wine.
+# paths is caught too), then the Windows build under Wine, and last the web
+# edition under node and in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh --tests --no-build
@@ -28,6 +29,10 @@ cmake --build build-sanitize -j"$jobs"
 # timing checks.
 (cd build-sanitize && ctest --output-on-failure -j"$jobs" -E 'e2e_test_(wayland|desktop|depth)$')
 
-# The Windows build, cross-compiled here and tested under Wine, last, so
-# that the Linux results come first (tools/test-windows.sh).
+# The Windows build, cross-compiled here and tested under Wine, after the
+# Linux results (tools/test-windows.sh).
 tools/test-windows.sh build/plumtide
+
+# The web edition, built with emscripten and tested under node and in
+# headless Chromium (tools/test-web.sh).
+tools/test-web.sh build/plumtide

@@ -54,11 +54,8 @@ void free_music() {
 }
 
 std::string audio_failure(const std::string& why) {
-    return "cannot open an audio device (" + why + "); set SDL_AUDIODRIVER=dummy to play without sound";
+    return "cannot open an audio device (" + why + "); " + audio_remedy();
 }
-
-// Why no device opened where SDL found none to open.
-constexpr const char* NO_DEVICE_FOUND = "no sound server or sound card found";
 
 [[noreturn]] void fail(const std::string& file, const std::string& why) { throw cannot_load(file, why); }
 
@@ -143,7 +140,7 @@ void open_audio() {
     // chose alone and even the card is missing, that is the whole story.
     const bool chosen_by_sdl = !SDL_getenv("SDL_AUDIODRIVER");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        throw StartupError(audio_failure(chosen_by_sdl ? NO_DEVICE_FOUND : SDL_GetError()));
+        throw StartupError(audio_failure(chosen_by_sdl ? no_audio_device() : SDL_GetError()));
     }
     const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
     hold_audio_library_messages();
@@ -159,7 +156,7 @@ void open_audio() {
     }
     if (!opened) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        throw StartupError(audio_failure(no_card ? NO_DEVICE_FOUND : why));
+        throw StartupError(audio_failure(no_card ? no_audio_device() : why));
     }
     Mix_AllocateChannels(MIXER_CHANNELS);
     audio_open = true;

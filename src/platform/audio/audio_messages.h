@@ -15,4 +15,10 @@ void hold_audio_library_messages();
 // meanwhile, each without its newline.
 std::vector<std::string> release_audio_library_messages();
 
+// Why no audio device opened where the game left the choice to SDL and
+// nothing answered, in this system's words.
+const char* no_audio_device();
+// What the player can do when no audio device opens, in this system's words.
+const char* audio_remedy();
+
 }  // namespace platform

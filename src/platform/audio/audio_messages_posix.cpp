@@ -65,4 +65,8 @@ std::vector<std::string> release_audio_library_messages() {
     return lines;
 }
 
+const char* no_audio_device() { return "no sound server or sound card found"; }
+
+const char* audio_remedy() { return "set SDL_AUDIODRIVER=dummy to play without sound"; }
+
 }  // namespace platform
