@@ -174,6 +174,29 @@ class Page:
         self.layout = pictures.Layout(width * self.scale, height * self.scale)
         self.driver("resize", width=width, height=height, scale=self.scale)
 
+    def metrics(self):
+        """The page's DevTools metrics, such as TaskDuration (its main thread's busy seconds)."""
+        return self.driver("metrics")["metrics"]
+
+    def browser_pids(self):
+        """The browser's processes: every descendant of the driver."""
+        children = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as f:
+                        parent = int(f.read().rsplit(")", 1)[1].split()[1])
+                except OSError:
+                    continue
+                children.setdefault(parent, []).append(int(entry))
+        found, todo = [], [self.driver.process.pid]
+        while todo:
+            pid = todo.pop()
+            for child in children.get(pid, []):
+                found.append(child)
+                todo.append(child)
+        return found
+
     def console(self):
         return [text for _, text in self.driver("log")["console"]]
 

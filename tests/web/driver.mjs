@@ -18,6 +18,8 @@
 //   shot {path}                               the page as the player sees it,
 //        written as a binary PPM (device pixels); answers width and height
 //   eval {js}                                 an expression's JSON value
+//   metrics                                   the page's DevTools metrics
+//        (TaskDuration: seconds its main thread has been busy)
 //   log                                       the console lines and page
 //        errors so far: {console: [[type, text]], errors: [text]}
 //   quit                                      the browser closed
@@ -125,6 +127,7 @@ const commands = {
   },
   shot,
   eval: async ({ js }) => ({ value: await page.evaluate(js) }),
+  metrics: async () => ({ metrics: await page.metrics() }),
   log: async () => ({ console: consoleLines, errors: pageErrors }),
   quit: async () => {
     if (browser) await browser.close();

@@ -24,7 +24,7 @@ EM_JS(void, put_on_canvas, (const std::uint8_t* rgba, int x, int y, int w, int h
     const canvas = Module["canvas"];
     if (!canvas) return;
     if (!Module["plumtideContext"] || Module["plumtideContext"].canvas != canvas) {
-        Module["plumtideContext"] = canvas.getContext("2d", {alpha : false});
+        Module["plumtideContext"] = canvas.getContext("2d", {alpha : false, desynchronized : true});
     }
     const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
     Module["plumtideContext"].putImageData(image, x, y);
