@@ -6,11 +6,11 @@
 #
 # Builds the page with tools/build-web.sh (the library prefix is reused when
 # complete), cross-builds the unit tests and runs them under node through
-# ctest, then in Debian's headless Chromium, driven by puppeteer-core from
-# tests/web/package-lock.json: the page played end to end
-# (tests/web/test_page.py) and its first play frame compared with the Linux
-# build's under Xvfb pixel for pixel (test_same_pixels.py, which needs the
-# Linux binary). Each phase's time is printed at the end.
+# ctest, then in Debian's headless Chromium and Firefox ESR, driven by
+# puppeteer-core from tests/web/package-lock.json: the page played end to
+# end (tests/web/test_page.py) and its first play frame compared with the
+# Linux build's under Xvfb pixel for pixel (test_same_pixels.py, which needs
+# the Linux binary). Each phase's time is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -25,10 +25,11 @@ lap() {
     phase_start=$SECONDS
 }
 
-# Xvfb and xdotool come with the test packages; Chromium is the browser, and
-# node and npm drive it (the machine's own, or Debian's where it has none).
+# Xvfb and xdotool come with the test packages; Chromium and Firefox are the
+# browsers, and node and npm drive them (the machine's own, or Debian's
+# where it has none).
 tools/setup.sh --tests --no-build
-browser_packages=(chromium)
+browser_packages=(chromium firefox-esr)
 command -v node >/dev/null || browser_packages+=(nodejs)
 command -v npm >/dev/null || browser_packages+=(npm)
 tools/apt-install-missing.sh "${browser_packages[@]}"
@@ -67,10 +68,13 @@ run() {
         status=1
     fi
 }
-run tests/web/test_page.py "$folder"
+run tests/web/test_page.py "$folder" chromium
 lap "the page in Chromium"
-run tests/web/test_same_pixels.py "$folder" "$linux" assets
-lap "the same pixels as Linux"
+run tests/web/test_same_pixels.py "$folder" "$linux" assets chromium
+lap "the same pixels as Linux in Chromium"
+run tests/web/test_page.py "$folder" firefox
+run tests/web/test_same_pixels.py "$folder" "$linux" assets firefox
+lap "the page and its pixels in Firefox"
 
 echo "test-web: times:"
 printf '  %s\n' "${times[@]}"

@@ -8,8 +8,9 @@ protocol), with input and screenshots as tests/e2e's X server offers them.
         shot = page.screenshot_when(lambda s: s.pixel(*page.layout.origin(0, 0)) == h.WALL)
         ...
 
-Chromium is the one on the PATH (Debian's chromium) or CHROMIUM; the
-driver's node packages come from tests/web/package-lock.json (npm ci).
+Chromium is the one on the PATH (Debian's chromium) or CHROMIUM, Firefox
+likewise (firefox-esr, FIREFOX); the driver's node packages come from
+tests/web/package-lock.json (npm ci).
 """
 
 import functools
@@ -36,15 +37,22 @@ KEYS = {"Return": "Enter", "Escape": "Escape", "Left": "ArrowLeft", "Right": "Ar
 MENU_TIMEOUT = 60
 
 
-def chromium():
-    """The browser to drive, or None when there is none."""
-    return os.environ.get("CHROMIUM") or shutil.which("chromium")
+# The browsers driven, and where each is found: on the PATH, or in the
+# variable named, for a browser installed elsewhere.
+PROGRAMS = {"chromium": ("chromium", "CHROMIUM"), "firefox": ("firefox-esr", "FIREFOX")}
 
 
-def missing():
-    """Why the browser tests cannot run here; None when they can."""
-    if not chromium():
-        return "no chromium on the PATH (Debian's chromium package) and CHROMIUM unset"
+def program(kind):
+    """The program of that browser, or None when there is none."""
+    name, variable = PROGRAMS[kind]
+    return os.environ.get(variable) or shutil.which(name)
+
+
+def missing(kind="chromium"):
+    """Why the browser tests cannot run here in that browser; None when they can."""
+    if not program(kind):
+        name, variable = PROGRAMS[kind]
+        return f"no {name} on the PATH and {variable} unset"
     if not os.path.isdir(os.path.join(HERE, "node_modules", "puppeteer-core")):
         return "puppeteer-core is not installed in tests/web (npm ci there)"
     return None
@@ -79,10 +87,10 @@ class Server:
 
 
 class Driver:
-    """The node process that drives Chromium, one command at a time."""
+    """The node process that drives the browser, one command at a time."""
 
-    def __init__(self):
-        self.process = subprocess.Popen(["node", os.path.join(HERE, "driver.mjs"), chromium()], cwd=HERE,
+    def __init__(self, kind):
+        self.process = subprocess.Popen(["node", os.path.join(HERE, "driver.mjs"), program(kind), kind], cwd=HERE,
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
     def __call__(self, command, **arguments):
@@ -110,21 +118,22 @@ class Driver:
 
 
 class Page:
-    """The game's page in Chromium at width × height CSS pixels and a device
-    pixel ratio of scale. before is JavaScript run in the page before its
-    own. The X server's verbs: key, type, keydown, keyup, hold, click,
+    """The game's page in the browser (chromium or firefox) at width × height
+    CSS pixels and a device pixel ratio of scale. before is JavaScript run in
+    the page before its own. The X server's verbs: key, type, keydown, keyup, hold, click,
     screenshot, screenshot_when; and the page's own: evaluate, resize,
     console (lines so far), errors (the page's uncaught errors)."""
 
-    def __init__(self, folder, width, height, scale=1, before=""):
+    def __init__(self, folder, width, height, scale=1, before="", kind="chromium"):
         self.folder, self.width, self.height, self.scale, self.before = folder, width, height, scale, before
+        self.kind = kind
         self.layout = pictures.Layout(width * scale, height * scale)
         self.work = tempfile.mkdtemp(prefix="plumtide-web-")
         self.shots = 0
 
     def __enter__(self):
         self.server = Server(self.folder).__enter__()
-        self.driver = Driver()
+        self.driver = Driver(self.kind)
         try:
             self.driver("open", url=self.server.url, width=self.width, height=self.height, scale=self.scale,
                         before=self.before)

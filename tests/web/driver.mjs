@@ -2,7 +2,7 @@
 // (tests/web/browser.py), through the DevTools protocol with puppeteer-core
 // and the system's own browser: no browser is downloaded.
 //
-//   node driver.mjs <chromium>
+//   node driver.mjs <browser's program> [chromium | firefox]
 //
 // Reads one JSON command a line on standard input and answers each with one
 // JSON line on standard output: {"ok": true, ...} or {"ok": false, "error"}.
@@ -28,7 +28,8 @@ import fs from "node:fs";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-const chromium = process.argv[2];
+const program = process.argv[2];
+const kind = process.argv[3] || "chromium";
 let browser = null;
 let page = null;
 let consoleLines = [];
@@ -39,12 +40,24 @@ let pageErrors = [];
 const FLAGS = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", "--disable-features=Translate,MediaRouter"];
 
+// Firefox's calls home, off for the same reason.
+const FIREFOX_PREFS = {
+  "app.update.enabled": false, "browser.safebrowsing.malware.enabled": false,
+  "browser.safebrowsing.phishing.enabled": false, "datareporting.policy.dataSubmissionEnabled": false,
+  "toolkit.telemetry.enabled": false, "network.dns.disablePrefetch": true, "network.captive-portal-service.enabled": false,
+};
+
 async function open({ url, width, height, scale = 1, before = "" }) {
   if (!browser) {
-    // Chromium refuses to run as root without its sandbox off; users are not root.
-    const args = process.getuid?.() === 0 ? [...FLAGS, "--no-sandbox"] : FLAGS;
     // A protocol call that hangs fails within a test's patience, not after three minutes.
-    browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, protocolTimeout: 30000 });
+    const common = { executablePath: program, headless: true, protocolTimeout: 30000 };
+    if (kind === "firefox") {
+      browser = await puppeteer.launch({ ...common, browser: "firefox", extraPrefsFirefox: FIREFOX_PREFS });
+    } else {
+      // Chromium refuses to run as root without its sandbox off; users are not root.
+      const args = process.getuid?.() === 0 ? [...FLAGS, "--no-sandbox"] : FLAGS;
+      browser = await puppeteer.launch({ ...common, args });
+    }
   }
   if (page) await page.close();
   consoleLines = [];

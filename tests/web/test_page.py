@@ -7,7 +7,11 @@ stopped, and no page error; on a HiDPI screen the canvas has the device's
 pixels; in a browser without Web Audio the page says why the game cannot
 start.
 
-    python3 tests/web/test_page.py <the page's folder>
+    python3 tests/web/test_page.py <the page's folder> [chromium | firefox]
+
+In Firefox headless the sound does not start on this machine (its audio
+context stays suspended after the keys: it has no sound server to play
+to), so the checks of what plays are Chromium's; the rest hold in both.
 """
 
 import os
@@ -85,8 +89,8 @@ def sound_level(page):
     return s["calls"], (s["squares"] / s["samples"]) ** 0.5 if s["samples"] else 0.0
 
 
-def play_through(checks, folder):
-    with browser.Page(folder, 1280, 720, before=WATCH) as page:
+def play_through(checks, folder, kind):
+    with browser.Page(folder, 1280, 720, before=WATCH, kind=kind) as page:
         layout = page.layout
         shot = page.screenshot_when(menu_shows, timeout=browser.MENU_TIMEOUT)
         checks.check(menu_shows(shot), "the menu shows", f"{shot.width}x{shot.height}")
@@ -99,15 +103,19 @@ def play_through(checks, folder):
         page.key("Return")
         shot = page.screenshot_when(play_shows(layout))
         checks.check(play_shows(layout)(shot), "Enter starts play: the maze and her on her start tile")
-        calls, rms = sound_level(page)
-        later_calls, later_rms = calls, rms
-        if page.wait_for("window.__sound.calls > %d + 20" % calls, 20):
-            later_calls, later_rms = sound_level(page)
-        checks.check(later_calls > calls and later_rms > 0.01,
-                     "after a key the music plays: SDL's audio callback fills the browser's buffers",
-                     f"{later_calls} callbacks, RMS {later_rms:.3f}")
-        checks.check(page.wait_for("document.getElementById('sound').hidden", 5),
-                     "and the page's words about the sound are gone")
+        if kind == "chromium":
+            calls, rms = sound_level(page)
+            later_calls, later_rms = calls, rms
+            if page.wait_for("window.__sound.calls > %d + 20" % calls, 20):
+                later_calls, later_rms = sound_level(page)
+            checks.check(later_calls > calls and later_rms > 0.01,
+                         "after a key the music plays: SDL's audio callback fills the browser's buffers",
+                         f"{later_calls} callbacks, RMS {later_rms:.3f}")
+            checks.check(page.wait_for("document.getElementById('sound').hidden", 5),
+                         "and the page's words about the sound are gone")
+        else:
+            state = page.evaluate("Module.SDL2.audioContext.state")
+            print(f"({kind}: the audio context is {state} after the key)")
 
         page.keydown("Left")
         try:
@@ -162,10 +170,10 @@ def play_through(checks, folder):
                      "the page's \"Play again\" starts the game anew at its menu")
 
 
-def escape_first(checks, folder):
+def escape_first(checks, folder, kind):
     """Before any key the browser keeps the sound off, and the page says so;
     Escape as the very first key ends the game cleanly all the same."""
-    with browser.Page(folder, 800, 600, before=WATCH) as page:
+    with browser.Page(folder, 800, 600, before=WATCH, kind=kind) as page:
         page.screenshot_when(menu_shows, timeout=browser.MENU_TIMEOUT)
         state = page.evaluate("Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state")
         calls, _ = sound_level(page)
@@ -180,9 +188,9 @@ def escape_first(checks, folder):
         checks.equal(page.errors(), [], "with no page error, though the sound never started")
 
 
-def hidpi(checks, folder):
+def hidpi(checks, folder, kind):
     # 640 × 360 CSS pixels at a ratio of 2: the picture of a 1280 × 720 screen.
-    with browser.Page(folder, 640, 360, scale=2) as page:
+    with browser.Page(folder, 640, 360, scale=2, kind=kind) as page:
         shot = page.screenshot_when(menu_shows, timeout=browser.MENU_TIMEOUT)
         checks.equal(page.evaluate("[Module.canvas.width, Module.canvas.height]"), [1280, 720],
                      "at a device pixel ratio of 2 the canvas has the device's pixels")
@@ -193,8 +201,8 @@ def hidpi(checks, folder):
                      "and the maze is laid out for them, one game pixel to a device pixel")
 
 
-def without_web_audio(checks, folder):
-    with browser.Page(folder, 800, 600, before=NO_WEB_AUDIO) as page:
+def without_web_audio(checks, folder, kind):
+    with browser.Page(folder, 800, 600, before=NO_WEB_AUDIO, kind=kind) as page:
         shown = page.wait_for("!document.getElementById('ended').hidden", browser.MENU_TIMEOUT)
         words = page.evaluate("document.getElementById('ended-words').textContent")
         checks.check(shown and words.startswith("The game could not start: cannot open an audio device"),
@@ -204,18 +212,19 @@ def without_web_audio(checks, folder):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(f"usage: {sys.argv[0]} <the page's folder>")
-    why = browser.missing()
+    if len(sys.argv) not in (2, 3) or sys.argv[2:] not in ([], ["chromium"], ["firefox"]):
+        sys.exit(f"usage: {sys.argv[0]} <the page's folder> [chromium | firefox]")
+    kind = sys.argv[2] if len(sys.argv) == 3 else "chromium"
+    why = browser.missing(kind)
     if why:
         print(f"SKIP: {why}")
         sys.exit(77)
     folder = os.path.abspath(sys.argv[1])
     checks = Checks()
-    play_through(checks, folder)
-    escape_first(checks, folder)
-    hidpi(checks, folder)
-    without_web_audio(checks, folder)
+    play_through(checks, folder, kind)
+    escape_first(checks, folder, kind)
+    hidpi(checks, folder, kind)
+    without_web_audio(checks, folder, kind)
     checks.done()
 
 

@@ -4,7 +4,7 @@ under Xvfb must agree pixel for pixel outside the randomly sprinkled mega
 cheesecakes and the sprites (the heroine's tiles and the ghost house): the
 walls, the status line's text and every cheesecake's place.
 
-    python3 tests/web/test_same_pixels.py <the page's folder> <linux plumtide> <assets>
+    python3 tests/web/test_same_pixels.py <the page's folder> <linux plumtide> <assets> [chromium | firefox]
 """
 
 import os
@@ -52,27 +52,31 @@ def linux_frame(checks, binary, assets):
         return shot
 
 
-def browser_frame(folder):
-    with browser.Page(folder, WIDTH, HEIGHT) as page:
+def browser_frame(folder, kind):
+    with browser.Page(folder, WIDTH, HEIGHT, kind=kind) as page:
         page.screenshot_when(lambda s: s.count(h.WHITE, WIDTH // 2 - 160, HEIGHT // 2 - 45, 320, 130) > 300,
                              timeout=browser.MENU_TIMEOUT)
+        # The game's picture alone: the page's own words about the sound,
+        # which stay where the browser does not start it, are set aside.
+        page.evaluate("document.getElementById('sound').style.visibility = 'hidden'")
         return first_play_frame(page)
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit(f"usage: {sys.argv[0]} <the page's folder> <linux plumtide> <assets>")
-    why = browser.missing()
+    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["chromium"], ["firefox"]):
+        sys.exit(f"usage: {sys.argv[0]} <the page's folder> <linux plumtide> <assets> [chromium | firefox]")
+    kind = sys.argv[4] if len(sys.argv) == 5 else "chromium"
+    why = browser.missing(kind)
     if why:
         print(f"SKIP: {why}")
         sys.exit(77)
-    folder, binary, assets = (os.path.abspath(a) for a in sys.argv[1:])
+    folder, binary, assets = (os.path.abspath(a) for a in sys.argv[1:4])
     checks = h.Checks()
     linux = linux_frame(checks, binary, assets)
-    web = browser_frame(folder)
+    web = browser_frame(folder, kind)
     if linux is None:
         checks.done()
-    for shot, what in ((linux, "Linux"), (web, "browser")):
+    for shot, what in ((linux, "Linux"), (web, kind)):
         checks.color(shot, *START, h.LILAC, f"the {what} shot is the first play frame")
     differ = h.mismatches(linux, web, ignore=IGNORED)
     status = [p for p in h.mismatches(linux, web) if STATUS_LINE[1] <= p[1] < STATUS_LINE[1] + STATUS_LINE[3]]
