@@ -5,6 +5,8 @@ install(FILES ${CMAKE_BINARY_DIR}/plumtide.js ${CMAKE_BINARY_DIR}/plumtide.wasm 
   DESTINATION .)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html.in ${PLUMTIDE_WEB_MADE}/index.html @ONLY)
 install(FILES ${PLUMTIDE_WEB_MADE}/index.html DESTINATION .)
+# The tab's icon: the desktop's, made from assets/ico.jpg.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/48x48/apps/org.example.plumtide.png DESTINATION . RENAME icon.png)
 if(PLUMTIDE_WEB_PREFIX)
   install(DIRECTORY ${PLUMTIDE_WEB_PREFIX}/share/licenses/ DESTINATION licenses PATTERN googletest EXCLUDE)
 endif()

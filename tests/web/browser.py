@@ -209,6 +209,10 @@ class Page:
     def console(self):
         return [text for _, text in self.driver("log")["console"]]
 
+    def console_errors(self):
+        """The console's error lines so far (a file the page could not load among them)."""
+        return [text for kind, text in self.driver("log")["console"] if kind == "error"]
+
     def errors(self):
         return self.driver("log")["errors"]
 

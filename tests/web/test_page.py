@@ -161,6 +161,7 @@ def play_through(checks, folder, kind):
         checks.check(page.evaluate("window.__shown.parts") == stopped and stopped >= parts,
                      "the loop stopped: nothing more reaches the canvas")
         checks.equal(page.errors(), [], "no page error from start to end")
+        checks.equal(page.console_errors(), [], "and no error on the console")
 
         button = page.evaluate("(() => { const r = document.getElementById('again').getBoundingClientRect();"
                                " return [r.x + r.width / 2, r.y + r.height / 2]; })()")

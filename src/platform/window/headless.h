@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// For tests, on the null platform (platform_null) only: what its next calls
+// For tests, on the null platform (platform_window_null) only: what its next calls
 // report. The game's own binary links the real platform, which has none of
 // these.
 class Headless {

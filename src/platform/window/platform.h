@@ -46,11 +46,12 @@ void set_window_icon(const Image& icon);
 
 // The window, input and clock. Only one exists at a time.
 //
-// Two libraries implement it: platform_sdl, the real window the game links,
-// and platform_null, for tests, which opens no display: its desktop has the
-// size it was started with, its screen is a plain buffer, present does
-// nothing, and its events, held keys and mouse are the ones a test puts in
-// through Headless (headless.h).
+// Two libraries implement it: platform_window_sdl, the real window the game
+// links (on the desktop or in the browser's page), and platform_window_null,
+// for tests, which opens no display: its desktop has the size it was
+// started with, its screen is a plain buffer, present does nothing, and its
+// events, held keys and mouse are the ones a test puts in through Headless
+// (headless.h).
 class Platform {
 public:
     // Starts video, events and timing; throws StartupError on failure. The
@@ -65,7 +66,8 @@ public:
     // Closes the window and SDL. Safe to call more than once.
     void shut_down();
 
-    // The monitor's current resolution, read before any window exists.
+    // The monitor's current resolution (in the browser, the page's size), read
+    // before any window exists.
     pixels::Size desktop_size() const { return desktop_; }
     // The window title; may be set before the window opens, which then takes it.
     void set_caption(std::string_view caption);
