@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -153,6 +154,56 @@ TEST(Headless, TicksKeepOneScheduleThoughEveryWaitIsLate) {
         // The whole milliseconds handed out add up to the clock's.
         const double elapsed_ms = static_cast<double>(clock.time - c.work_us * 1000 - start) / 1e6;
         EXPECT_NEAR(static_cast<double>(total), elapsed_ms, 1);
+    }
+}
+
+// The browser's clock never waits: a tick asked for before it is due counts
+// as on time, as the web's performance clock does.
+class BrowserLikeClock final : public TickClock {
+public:
+    static constexpr std::uint64_t RATE = 1'000'000'000;
+    std::uint64_t time = 5'000'000'000;
+    std::uint64_t rate() const override { return RATE; }
+    std::uint64_t now() override { return time; }
+    std::uint64_t wait_until(std::uint64_t due) override { return std::max(time, due); }
+};
+
+TEST(Headless, TickIsDueFromAQuarterPeriodBefore) {
+    Platform p(Size{8, 8});
+    BrowserLikeClock clock;
+    p.set_clock(clock);
+    constexpr std::uint64_t PERIOD = BrowserLikeClock::RATE / 60;
+    EXPECT_FALSE(p.tick_due(60));
+    clock.time += PERIOD - PERIOD / 4 - 1;
+    EXPECT_FALSE(p.tick_due(60));
+    clock.time += 1;
+    EXPECT_TRUE(p.tick_due(60));
+    EXPECT_EQ(p.tick(60), 16);  // on the schedule's own step, not the early reading
+    EXPECT_FALSE(p.tick_due(60));
+}
+
+// Animation frames at the screen's rate: a pass on each that is due keeps to
+// 60 a second on faster screens and takes every frame of a slower one, and
+// the milliseconds handed out add up to the time that passed.
+TEST(Headless, PassesAtAScreensRateKeepToSixtyASecond) {
+    const struct { int hertz, passes; } cases[] = {{60, 60}, {75, 60}, {120, 60}, {144, 60}, {50, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hertz << " Hz");
+        Platform p(Size{8, 8});
+        BrowserLikeClock clock;
+        p.set_clock(clock);
+        const std::uint64_t start = clock.time;
+        int passes = 0;
+        std::int64_t total = 0;
+        for (int frame = 1; frame <= 10 * c.hertz; ++frame) {
+            clock.time = start + static_cast<std::uint64_t>(frame) * BrowserLikeClock::RATE / c.hertz;
+            if (p.tick_due(60)) {
+                ++passes;
+                total += p.tick(60);
+            }
+        }
+        EXPECT_NEAR(passes, 10 * c.passes, 1);
+        EXPECT_NEAR(static_cast<double>(total), 10000.0, 17);
     }
 }
 
