@@ -47,6 +47,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 libraries=(libsdl2:libsdl2-dev freetype:libfreetype-dev harfbuzz:libharfbuzz-dev libsdl2-ttf:libsdl2-ttf-dev
            libsdl2-image:libsdl2-image-dev libsdl2-mixer:libsdl2-mixer-dev utf8proc:libutf8proc-dev)
 
+cross_args=(-DPLUMTIDE_WEB_PREFIX="$prefix")
 # shellcheck source=tools/debian-sources.sh
 source tools/debian-sources.sh
 
@@ -60,26 +61,6 @@ stamp_text() {
 # needs threads, which a page without cross-origin isolation cannot have.
 lib_cflags=(-O2 -DNDEBUG)
 
-# Configures, builds and installs one CMake project into the prefix, with
-# its licences in share/licenses/<name>; the log goes to logs/<name>.log.
-cmake_build() {
-    local name=$1 source=$2
-    shift 2
-    local build=$out/library-builds/$name log=$out/logs/$name.log
-    rm -rf "$build"
-    if ! {
-        cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-            -DPLUMTIDE_WEB_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
-            cmake --build "$build" -j"$jobs" && cmake --install "$build"
-    } >"$log" 2>&1; then
-        tail -n 40 "$log" >&2
-        say "building $name failed; the whole log is $log"
-        return 1
-    fi
-    copy_licences "$name" "$source"
-    say "built $name"
-}
-
 # Compiles C or C++ files of a library that needs no configure step into
 # one archive: archive name, source folder, then the files (relative to
 # it) and, after --, the compiler's flags. The log goes to logs/<archive>.log.
@@ -91,7 +72,7 @@ archive_build() {
     [[ ${1:-} == -- ]] && shift
     flags=("$@")
     local build=$out/library-builds/$archive log=$out/logs/$archive.log
-    rm -rf "$build" && mkdir -p "$build"
+    rm -rf "$build" && mkdir -p "$build" "$prefix/lib"
     if ! {
         printf '%s\n' "${files[@]}" | xargs -P"$jobs" -I{} sh -c '
             source=$1 file=$2 build=$3
@@ -187,45 +168,7 @@ build_library() {
     esac
 }
 
-build_libraries() {
-    rm -rf "$prefix" "$out/logs" && mkdir -p "$prefix/lib" "$prefix/include/SDL2" "$out/logs"
-    # SDL2's configure runs serially for minutes: the text libraries build
-    # meanwhile, then the three that need SDL2 together.
-    (build_library libsdl2) &
-    local sdl=$!
-    (build_library freetype && build_library harfbuzz && build_library utf8proc &&
-        cmake_build googletest /usr/src/googletest -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF \
-            -DCMAKE_CXX_FLAGS=-fexceptions) &
-    local text=$!
-    local ok=1
-    wait $sdl || ok=0
-    wait $text || ok=0
-    ((ok)) || exit 1
-    (build_library libsdl2-ttf) &
-    local ttf=$!
-    (build_library libsdl2-image) &
-    local image=$!
-    (build_library libsdl2-mixer) &
-    local mixer=$!
-    wait $ttf || ok=0
-    wait $image || ok=0
-    wait $mixer || ok=0
-    ((ok)) || exit 1
-}
-
-setup_private_apt
-resolve_versions
-stamp=$prefix/plumtide-libraries.stamp
-if [[ -f $stamp ]] && [[ "$(cat "$stamp")" == "$(stamp_text)" ]]; then
-    say "reusing the libraries in $prefix"
-else
-    say "building the libraries into $prefix"
-    start=$SECONDS
-    build_libraries
-    # Written last: a prefix without it is incomplete and built again.
-    stamp_text >"$stamp"
-    say "libraries built in $((SECONDS - start)) s"
-fi
+libraries_in_prefix -DCMAKE_CXX_FLAGS=-fexceptions
 [[ "${1:-}" == "--libraries" ]] && exit 0
 
 # --- 3. The game -----------------------------------------------------------

@@ -44,6 +44,7 @@ tools/apt-install-missing.sh "${packages[@]}"
 libraries=(libsdl2:libsdl2-dev freetype:libfreetype-dev harfbuzz:libharfbuzz-dev libsdl2-ttf:libsdl2-ttf-dev
            libsdl2-image:libsdl2-image-dev libsdl2-mixer:libsdl2-mixer-dev utf8proc:libutf8proc-dev)
 
+cross_args=(-DPLUMTIDE_WINDOWS_PREFIX="$prefix")
 # shellcheck source=tools/debian-sources.sh
 source tools/debian-sources.sh
 
@@ -51,26 +52,6 @@ stamp_text() {
     echo "recipe $recipe"
     echo "compiler $(x86_64-w64-mingw32-g++-posix -dumpfullversion) $(dpkg-query -W -f='${Version}' mingw-w64-common)"
     version_lines
-}
-
-# Configures, builds and installs one CMake project into the prefix, with
-# its licences in share/licenses/<name>; the log goes to logs/<name>.log.
-cmake_build() {
-    local name=$1 source=$2
-    shift 2
-    local build=$out/library-builds/$name log=$out/logs/$name.log
-    rm -rf "$build"
-    if ! {
-        cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-            -DPLUMTIDE_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
-            cmake --build "$build" -j"$jobs" && cmake --install "$build"
-    } >"$log" 2>&1; then
-        tail -n 40 "$log" >&2
-        say "building $name failed; the whole log is $log"
-        return 1
-    fi
-    copy_licences "$name" "$source"
-    say "built $name"
 }
 
 build_library() {
@@ -92,44 +73,7 @@ build_library() {
     esac
 }
 
-build_libraries() {
-    rm -rf "$prefix" "$out/logs" && mkdir -p "$prefix" "$out/logs"
-    # SDL2's configure runs serially for a minute or more: the text
-    # libraries build meanwhile, then the three that need SDL2 together.
-    (build_library libsdl2) &
-    local sdl=$!
-    (build_library freetype && build_library harfbuzz && build_library utf8proc &&
-        cmake_build googletest /usr/src/googletest -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF) &
-    local text=$!
-    local ok=1
-    wait $sdl || ok=0
-    wait $text || ok=0
-    ((ok)) || exit 1
-    (build_library libsdl2-ttf) &
-    local ttf=$!
-    (build_library libsdl2-image) &
-    local image=$!
-    (build_library libsdl2-mixer) &
-    local mixer=$!
-    wait $ttf || ok=0
-    wait $image || ok=0
-    wait $mixer || ok=0
-    ((ok)) || exit 1
-}
-
-setup_private_apt
-resolve_versions
-stamp=$prefix/plumtide-libraries.stamp
-if [[ -f $stamp ]] && [[ "$(cat "$stamp")" == "$(stamp_text)" ]]; then
-    say "reusing the libraries in $prefix"
-else
-    say "building the libraries into $prefix"
-    start=$SECONDS
-    build_libraries
-    # Written last: a prefix without it is incomplete and built again.
-    stamp_text >"$stamp"
-    say "libraries built in $((SECONDS - start)) s"
-fi
+libraries_in_prefix
 [[ "${1:-}" == "--libraries" ]] && exit 0
 
 # --- 3. The game -----------------------------------------------------------

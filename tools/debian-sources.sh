@@ -1,9 +1,16 @@
-# Debian's own source packages for a cross build, sourced by
-# tools/build-windows.sh and tools/build-web.sh. The caller sets
-#   out        the build's folder (the private APT state goes under $out/apt,
-#              the unpacked sources under $out/sources)
-#   libraries  "source-package:linux-dev-package" entries
-# and defines say(). The system's own APT sources stay as they are.
+# The libraries of a cross build from Debian's own source packages, built
+# once into a prefix: sourced by tools/build-windows.sh and
+# tools/build-web.sh. The caller sets
+#   out         the build's folder (the private APT state goes under $out/apt,
+#               the unpacked sources under $out/sources, the logs under $out/logs)
+#   prefix      where the libraries are installed
+#   libraries   "source-package:linux-dev-package" entries
+#   toolchain   the CMake toolchain file
+#   cross_args  what every CMake configure of a library is given besides
+#   jobs        the build's parallelism
+# and defines say(), stamp_text() (what the prefix's stamp must say to be
+# reused) and build_library SOURCE-PACKAGE. The system's own APT sources
+# stay as they are.
 
 # A private APT configuration whose one source list has the deb-src lines of
 # the machine's own Debian mirror. bookworm-security's sources are not
@@ -90,4 +97,69 @@ copy_licences() {
         [[ -f $f ]] && cp "$f" "$prefix/share/licenses/$name/$(basename "$f")"
     done
     return 0
+}
+
+# Configures, builds and installs one CMake project into the prefix, with
+# its licences in share/licenses/<name>; the log goes to logs/<name>.log.
+cmake_build() {
+    local name=$1 source=$2
+    shift 2
+    local build=$out/library-builds/$name log=$out/logs/$name.log
+    rm -rf "$build"
+    if ! {
+        cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${cross_args[@]}" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+            cmake --build "$build" -j"$jobs" && cmake --install "$build"
+    } >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        say "building $name failed; the whole log is $log"
+        return 1
+    fi
+    copy_licences "$name" "$source"
+    say "built $name"
+}
+
+# Every library into a fresh prefix: SDL2, whose configure runs serially
+# for minutes, beside the text libraries and GoogleTest (configured with
+# the arguments given), then the three that need SDL2 together.
+build_libraries() {
+    rm -rf "$prefix" "$out/logs" && mkdir -p "$prefix" "$out/logs"
+    (build_library libsdl2) &
+    local sdl=$!
+    (build_library freetype && build_library harfbuzz && build_library utf8proc &&
+        cmake_build googletest /usr/src/googletest -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF "$@") &
+    local text=$!
+    local ok=1
+    wait $sdl || ok=0
+    wait $text || ok=0
+    ((ok)) || exit 1
+    (build_library libsdl2-ttf) &
+    local ttf=$!
+    (build_library libsdl2-image) &
+    local image=$!
+    (build_library libsdl2-mixer) &
+    local mixer=$!
+    wait $ttf || ok=0
+    wait $image || ok=0
+    wait $mixer || ok=0
+    ((ok)) || exit 1
+}
+
+# The prefix as its stamp says, or built anew: the sources' versions
+# resolved, and the libraries built (build_libraries with these arguments)
+# when the stamp is missing or says otherwise.
+libraries_in_prefix() {
+    setup_private_apt
+    resolve_versions
+    local stamp=$prefix/plumtide-libraries.stamp
+    if [[ -f $stamp ]] && [[ "$(cat "$stamp")" == "$(stamp_text)" ]]; then
+        say "reusing the libraries in $prefix"
+        return
+    fi
+    say "building the libraries into $prefix"
+    local start=$SECONDS
+    build_libraries "$@"
+    # Written last: a prefix without it is incomplete and built again.
+    stamp_text >"$stamp"
+    say "libraries built in $((SECONDS - start)) s"
 }

@@ -18,12 +18,8 @@ linux=$(realpath "${1:-build/plumtide}")
 jobs=${JOBS:-$(nproc)}
 out=$root/build-web
 prefix=${PLUMTIDE_WEB_PREFIX:-$out/prefix}
-times=()
-phase_start=$SECONDS
-lap() {
-    times+=("$1 $((SECONDS - phase_start)) s")
-    phase_start=$SECONDS
-}
+# shellcheck source=tools/test-phases.sh
+source tools/test-phases.sh
 
 # Xvfb and xdotool come with the test packages; Chromium and Firefox are the
 # browsers, and node and npm drive them (the machine's own, or Debian's
@@ -58,16 +54,6 @@ lap "unit tests built"
 lap "unit tests under node"
 
 # End to end; 77 is a skip, said by the script.
-status=0
-run() {
-    local code=0
-    python3 "$@" || code=$?
-    if ((code == 77)); then
-        echo "(skipped: $1)"
-    elif ((code != 0)); then
-        status=1
-    fi
-}
 run tests/web/test_page.py "$folder" chromium
 lap "the page in Chromium"
 run tests/web/test_same_pixels.py "$folder" "$linux" assets chromium
@@ -76,6 +62,4 @@ run tests/web/test_page.py "$folder" firefox
 run tests/web/test_same_pixels.py "$folder" "$linux" assets firefox
 lap "the page and its pixels in Firefox"
 
-echo "test-web: times:"
-printf '  %s\n' "${times[@]}"
-exit $status
+report test-web

@@ -19,12 +19,8 @@ linux=$(realpath "${1:-build/plumtide}")
 jobs=${JOBS:-$(nproc)}
 out=$root/build-windows
 prefix=${PLUMTIDE_WINDOWS_PREFIX:-$out/prefix}
-times=()
-phase_start=$SECONDS
-lap() {
-    times+=("$1 $((SECONDS - phase_start)) s")
-    phase_start=$SECONDS
-}
+# shellcheck source=tools/test-phases.sh
+source tools/test-phases.sh
 
 # Wine, Xvfb and xdotool come with the test packages.
 tools/setup.sh --tests --no-build
@@ -67,16 +63,6 @@ wineserver -k 2>/dev/null || true
 trap - EXIT
 
 # End to end, each in a fresh Wine prefix; 77 is a skip, said by the script.
-status=0
-run() {
-    local code=0
-    python3 "$@" || code=$?
-    if ((code == 77)); then
-        echo "(skipped: $1)"
-    elif ((code != 0)); then
-        status=1
-    fi
-}
 run tests/windows/test_zip.py "$zip"
 lap "the zip's game under Wine"
 run tests/windows/test_installer.py "$setup"
@@ -84,6 +70,4 @@ lap "the installer under Wine"
 run tests/windows/test_same_pixels.py "$zip" "$linux" assets
 lap "the same pixels as Linux"
 
-echo "test-windows: times:"
-printf '  %s\n' "${times[@]}"
-exit $status
+report test-windows

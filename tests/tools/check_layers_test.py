@@ -75,6 +75,12 @@ class CheckLayers(unittest.TestCase):
     def test_real_tree_passes_with_the_builds_arrows(self):
         self.assertEqual(check_layers.offences(ROOT, check_layers.read_links(BUILD)), [])
 
+    def test_drawing_never_links_the_window(self):
+        # Render sees text and pictures; only the loop sees the window.
+        links = check_layers.read_links(BUILD)
+        self.assertIn("platform_text", links["render"])
+        self.assertNotIn("platform_window", links["render"])
+
     def test_an_arrow_missing_from_the_build_fails(self):
         # The arrows come from the build: drop one and the real tree offends.
         links = check_layers.read_links(BUILD)
