@@ -11,10 +11,6 @@
 
 namespace ghosts {
 
-using world::Grid;
-using world::Player;
-using world::Random;
-
 // Scatter heads for the scatter target, chase for the personality's target;
 // frightened wanders at random, slower.
 enum class GhostMode { Scatter, Chase, Frightened };
@@ -54,10 +50,11 @@ public:
     void reset();
     // The tile this ghost heads for when not frightened, given the heroine
     // after her move this frame and all four ghosts in list order.
-    Tile target(const Player& player, std::span<const Ghost> other_ghosts) const;
+    Tile target(const world::Player& player, std::span<const Ghost> other_ghosts) const;
     // One frame: own timer, frightened timer, decision at a tile center, move.
     // rng serves the frightened choice.
-    void update(double dt, const Player& player, const Grid& grid, std::span<const Ghost> other_ghosts, Random& rng);
+    void update(double dt, const world::Player& player, const world::Grid& grid, std::span<const Ghost> other_ghosts,
+                world::Random& rng);
 
     GhostName name;
     Rgb color;

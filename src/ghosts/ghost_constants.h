@@ -8,10 +8,6 @@
 
 namespace ghosts {
 
-using world::COLS;
-using world::GHOST_CENTER;
-using world::ROWS;
-
 // A little slower than the heroine, so she can outrun a ghost on a straight.
 constexpr double GHOST_BASE_SPEED_TPS = 5.0;
 // Frightened ghosts are slow enough to be caught.
@@ -40,10 +36,22 @@ struct GhostSpec {
 // The four, in list order: around the center box, each heading for its own
 // corner of the outer corridor.
 constexpr std::array<GhostSpec, 4> ROSTER{{
-    {GhostName::Red, palette::RED, {GHOST_CENTER.x, GHOST_CENTER.y - 1}, {COLS - 2, 1}, Personality::Red},
-    {GhostName::Pink, palette::PINK, {GHOST_CENTER.x - 1, GHOST_CENTER.y - 1}, {1, 1}, Personality::Pink},
-    {GhostName::Cyan, palette::CYAN, {GHOST_CENTER.x + 1, GHOST_CENTER.y - 1}, {COLS - 2, ROWS - 2}, Personality::Cyan},
-    {GhostName::Orange, palette::ORANGE, {GHOST_CENTER.x, GHOST_CENTER.y + 1}, {1, ROWS - 2}, Personality::Orange},
+    {GhostName::Red,
+     palette::RED,
+     {world::GHOST_CENTER.x, world::GHOST_CENTER.y - 1},
+     {world::COLS - 2, 1},
+     Personality::Red},
+    {GhostName::Pink, palette::PINK, {world::GHOST_CENTER.x - 1, world::GHOST_CENTER.y - 1}, {1, 1}, Personality::Pink},
+    {GhostName::Cyan,
+     palette::CYAN,
+     {world::GHOST_CENTER.x + 1, world::GHOST_CENTER.y - 1},
+     {world::COLS - 2, world::ROWS - 2},
+     Personality::Cyan},
+    {GhostName::Orange,
+     palette::ORANGE,
+     {world::GHOST_CENTER.x, world::GHOST_CENTER.y + 1},
+     {1, world::ROWS - 2},
+     Personality::Orange},
 }};
 
 }  // namespace ghosts

@@ -13,11 +13,6 @@
 
 namespace render {
 
-using pixels::PixelRect;
-
-using pixels::Canvas;
-using world::Random;
-
 struct ConfettiParticle {
     double x = 0;   // left edge, pixels
     double y = 0;   // top edge, pixels
@@ -33,12 +28,12 @@ constexpr int CONFETTI_BURST = 200;
 // Each piece's square as drawn, cut to the screen, in list order; room for
 // a whole burst, so listing them allocates nothing.
 struct ConfettiSquares {
-    std::array<PixelRect, CONFETTI_BURST> rects{};
+    std::array<pixels::PixelRect, CONFETTI_BURST> rects{};
     std::size_t count = 0;
     // More pieces than room: the squares are not all listed.
     bool overflow = false;
 
-    std::span<const PixelRect> view() const { return {rects.data(), count}; }
+    std::span<const pixels::PixelRect> view() const { return {rects.data(), count}; }
 };
 
 // The pieces as drawn in this frame, with each band of rows's own list of
@@ -57,7 +52,7 @@ public:
     // band_height rows (at least the screen's height over MAX_BANDS).
     void build(const std::vector<ConfettiParticle>& parts, int width, int height, int band_height);
     // Each piece inside canvas's clip, in list order, as draw_confetti draws it.
-    void draw(Canvas& canvas) const;
+    void draw(pixels::Canvas& canvas) const;
     // False when the burst had more pieces than the index has room for.
     bool complete() const { return !squares_.overflow; }
     // Each piece that shows, its square cut to the screen, in list order:
@@ -74,18 +69,18 @@ private:
 };
 
 // Replaces the burst with 200 pieces over the maze's upper half.
-void spawn_confetti(std::vector<ConfettiParticle>& parts, const Layout& layout, Random& rng);
+void spawn_confetti(std::vector<ConfettiParticle>& parts, const Layout& layout, world::Random& rng);
 // One step: moves are per step, gravity and ageing scale with dt; the dead are dropped.
 void update_confetti(std::vector<ConfettiParticle>& parts, double dt);
 // A piece's footprint: its 6 × 8 square at its truncated position, uncut;
 // drawing, listing and bounding the pieces all place them by it.
-PixelRect confetti_square(const ConfettiParticle& p);
+pixels::PixelRect confetti_square(const ConfettiParticle& p);
 // Each piece as a 6 × 8 rectangle at its truncated position, in list order.
-void draw_confetti(Canvas& canvas, const std::vector<ConfettiParticle>& parts);
+void draw_confetti(pixels::Canvas& canvas, const std::vector<ConfettiParticle>& parts);
 // The smallest rectangle holding every piece that shows inside bounds, each
 // as drawn; empty when none does.
-PixelRect confetti_bounds(const std::vector<ConfettiParticle>& parts, PixelRect bounds);
+pixels::PixelRect confetti_bounds(const std::vector<ConfettiParticle>& parts, pixels::PixelRect bounds);
 // Each piece that shows inside bounds, its square as drawn and cut to bounds.
-void confetti_squares(const std::vector<ConfettiParticle>& parts, PixelRect bounds, ConfettiSquares& out);
+void confetti_squares(const std::vector<ConfettiParticle>& parts, pixels::PixelRect bounds, ConfettiSquares& out);
 
 }  // namespace render

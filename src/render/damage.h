@@ -9,8 +9,6 @@
 
 namespace render {
 
-using pixels::PixelRect;
-
 // What a frame repaints and the window is then shown: the one place that
 // decides between a list of rectangles and the whole screen.
 //
@@ -50,7 +48,7 @@ public:
     // The whole screen, for the open frame, or before begin for the next.
     void mark_whole(Reason reason);
     // A rectangle, cut to the screen; nothing for an empty one.
-    void mark(PixelRect r);
+    void mark(pixels::PixelRect r);
     // Closes the frame's list: rects() keeps it for the present, and a
     // mark_whole from now on goes to the next frame.
     void end() { open_ = false; }
@@ -61,10 +59,10 @@ public:
     // unless one of the merged ones holds it whole. Cheaper than merge for
     // many small rectangles; an overlap with a merged one is painted twice,
     // which costs time but changes no pixel.
-    void mark_apart(PixelRect r);
+    void mark_apart(pixels::PixelRect r);
     // Many small rectangles that may touch or overlap one another, as the
     // confetti's squares do, kept aside until mark_scattered.
-    void scatter(std::span<const PixelRect> rects);
+    void scatter(std::span<const pixels::PixelRect> rects);
     // After merge: the scattered rectangles, cut along a grid of cells and
     // the cuts in each cell joined into their bounding box, so none of their
     // pixels is painted twice; side by side in a row, boxes are joined where
@@ -80,7 +78,7 @@ public:
     // within one band of rows this high, counted from the top.
     int cell_height() const { return cell_h_; }
     // The rectangles, the whole screen as one when whole.
-    std::span<const PixelRect> rects() const;
+    std::span<const pixels::PixelRect> rects() const;
     // Pixels covered, overlaps counted each time.
     long long area() const;
 
@@ -97,12 +95,12 @@ private:
     };
     void add_box(const Box& b);
 
-    PixelRect screen_{};
+    pixels::PixelRect screen_{};
     // The reason of the open frame, and of a mark_whole made before begin.
     Reason reason_ = Reason::None;
     Reason next_ = Reason::None;
     bool open_ = false;
-    std::array<PixelRect, CAPACITY> rects_{};
+    std::array<pixels::PixelRect, CAPACITY> rects_{};
     std::size_t count_ = 0;
     std::size_t merged_ = 0;
     // The scattered rectangles' boxes per cell, empty between calls, and

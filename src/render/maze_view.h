@@ -12,22 +12,13 @@
 
 namespace render {
 
-using platform::Image;
-
-using pixels::PixelRect;
-
-using pixels::Canvas;
-using world::Grid;
-using world::Random;
-using world::TileSet;
-
 // Fills the screen with the background and draws every tile and every
 // cheesecake still in the two sets.
-void draw_maze(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
-               const Layout& layout, Random& rng);
+void draw_maze(pixels::Canvas& canvas, const world::Grid& grid, const world::TileSet& pellets,
+               const world::TileSet& power_pellets, const Layout& layout, world::Random& rng);
 
 // One cheesecake centered on (cx, cy); its sprinkles come from rng.
-void draw_cheesecake(Canvas& canvas, int cx, int cy, double size, bool mega, Random& rng);
+void draw_cheesecake(pixels::Canvas& canvas, int cx, int cy, double size, bool mega, world::Random& rng);
 
 // One sprinkle: a 2 × 4 rectangle with its top-left corner at (x, y).
 struct Sprinkle {
@@ -36,7 +27,8 @@ struct Sprinkle {
 };
 
 // The same cheesecake with sprinkles already drawn from the random source.
-void draw_cheesecake(Canvas& canvas, int cx, int cy, double size, bool mega, std::span<const Sprinkle> sprinkles);
+void draw_cheesecake(pixels::Canvas& canvas, int cx, int cy, double size, bool mega,
+                     std::span<const Sprinkle> sprinkles);
 
 // The sprinkles of one frame for every cheesecake of the board, drawn from
 // the random source in the order draw_maze draws them, so a frame can be
@@ -47,9 +39,10 @@ public:
     // Room for no tile: every roll gives none.
     MazeSprinkles() = default;
     // Room for every tile of the grid.
-    explicit MazeSprinkles(const Grid& grid);
+    explicit MazeSprinkles(const world::Grid& grid);
     // Draws this frame's sprinkles from rng, tile by tile as draw_maze does.
-    void roll(const TileSet& pellets, const TileSet& power_pellets, const Layout& layout, Random& rng);
+    void roll(const world::TileSet& pellets, const world::TileSet& power_pellets, const Layout& layout,
+              world::Random& rng);
     // The sprinkles of the small or mega cheesecake on a tile of the maze
     // (empty where it has none).
     std::span<const Sprinkle> of(Tile tile, bool mega) const;
@@ -63,7 +56,7 @@ public:
     static bool sprinkled(const Layout& layout, bool mega);
     // Where the sprinkles of the cheesecake on a tile can land: the one
     // footprint the roll places them in and the damage list marks.
-    static PixelRect area(Tile tile, const Layout& layout, bool mega);
+    static pixels::PixelRect area(Tile tile, const Layout& layout, bool mega);
 
 private:
     std::size_t index(Tile t) const;
@@ -96,18 +89,20 @@ public:
 private:
     int tile_size_ = -1;
     std::uint8_t shade_ = 0;
-    Image wall_, small_, mega_;
+    platform::Image wall_, small_, mega_;
 };
 
 // What draw_maze draws, with its random draws, the recurring squares copied
 // from pictures made for the layout.
-void draw_maze(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
-               const Layout& layout, Random& rng, const TilePictures& pictures);
+void draw_maze(pixels::Canvas& canvas, const world::Grid& grid, const world::TileSet& pellets,
+               const world::TileSet& power_pellets, const Layout& layout, world::Random& rng,
+               const TilePictures& pictures);
 
 // What draw_maze draws, inside canvas's clip rectangle only, with this
 // frame's sprinkles and without drawing from the random source; pictures
 // may be null, when every tile is drawn from its shapes.
-void draw_maze_part(Canvas& canvas, const Grid& grid, const TileSet& pellets, const TileSet& power_pellets,
-                    const Layout& layout, const MazeSprinkles& sprinkles, const TilePictures* pictures = nullptr);
+void draw_maze_part(pixels::Canvas& canvas, const world::Grid& grid, const world::TileSet& pellets,
+                    const world::TileSet& power_pellets, const Layout& layout, const MazeSprinkles& sprinkles,
+                    const TilePictures* pictures = nullptr);
 
 }  // namespace render

@@ -11,21 +11,15 @@
 
 namespace render {
 
-using pixels::Layer;
-
-using pixels::PixelRect;
-
-using pixels::Canvas;
-using platform::Font;
-
 // Text centered on (x, y): its top-left corner at (x − w div 2, y − h div 2).
-void draw_text_centered(Canvas& canvas, const Font& font, std::string_view text, Rgb color, int x, int y);
+void draw_text_centered(pixels::Canvas& canvas, const platform::Font& font, std::string_view text, Rgb color, int x,
+                        int y);
 
 // An image centered on (x, y) as draw_text_centered places text.
-void draw_centered(Canvas& canvas, const Layer& image, int x, int y);
+void draw_centered(pixels::Canvas& canvas, const pixels::Layer& image, int x, int y);
 // The same text through a label that renders it only when it changes.
-void draw_text_centered(Canvas& canvas, TextLabel& label, const Font& font, std::string_view text, Rgb color, int x,
-                        int y);
+void draw_text_centered(pixels::Canvas& canvas, TextLabel& label, const platform::Font& font, std::string_view text,
+                        Rgb color, int x, int y);
 
 // Every character hud_text writes.
 constexpr const char* HUD_CHARACTERS = "Score: Lives: Pellets left: 0123456789-";
@@ -37,17 +31,18 @@ std::string hud_text(int score, int lives, int pellets_left);
 std::string_view hud_text(std::span<char> buffer, int score, int lives, int pellets_left);
 
 // The status line, left-aligned with the maze, 36 pixels above it.
-void draw_hud(Canvas& canvas, const Font& font, int score, int lives, int pellets_left, const Layout& layout);
-// The same through a label that renders the line only when it changes.
-void draw_hud(Canvas& canvas, TextLabel& label, const Font& font, int score, int lives, int pellets_left,
+void draw_hud(pixels::Canvas& canvas, const platform::Font& font, int score, int lives, int pellets_left,
               const Layout& layout);
+// The same through a label that renders the line only when it changes.
+void draw_hud(pixels::Canvas& canvas, TextLabel& label, const platform::Font& font, int score, int lives,
+              int pellets_left, const Layout& layout);
 
 // The status line's image through the label, rendered again only when it changes.
-const Layer& hud_image(TextLabel& label, const Font& font, int score, int lives, int pellets_left);
+const pixels::Layer& hud_image(TextLabel& label, const platform::Font& font, int score, int lives, int pellets_left);
 // Where draw_hud puts the status line's image.
-PixelRect hud_area(const Layer& image, const Layout& layout);
+pixels::PixelRect hud_area(const pixels::Layer& image, const Layout& layout);
 
 // Darkens the whole screen as a full-screen black layer of that alpha would.
-void dim(Canvas& canvas, int alpha);
+void dim(pixels::Canvas& canvas, int alpha);
 
 }  // namespace render

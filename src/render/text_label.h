@@ -10,9 +10,6 @@
 
 namespace render {
 
-using pixels::Layer;
-using platform::Font;
-
 // A text image kept from frame to frame: rendered on the first call and again
 // only when the font, the text or the color differs from the last one, so
 // a steady label costs no rendering and no allocation. The image is exactly
@@ -23,20 +20,20 @@ public:
     TextLabel();
 
     // The image of text in font and color; the font must outlive the label.
-    const Layer& render(const Font& font, std::string_view text, Rgb color);
+    const pixels::Layer& render(const platform::Font& font, std::string_view text, Rgb color);
     // From now on, text that glyphs can compose is composed from them, in a
     // buffer kept for it, instead of rendered; glyphs must outlive the label.
     void compose_with(const platform::GlyphLine& glyphs);
     // The last image rendered; empty before the first.
-    const Layer& image() const { return image_; }
+    const pixels::Layer& image() const { return image_; }
     // How often the image has been rendered.
     int renders() const { return renders_; }
 
 private:
-    const Font* font_ = nullptr;
+    const platform::Font* font_ = nullptr;
     std::string text_;
     Rgb color_{};
-    Layer image_;
+    pixels::Layer image_;
     int renders_ = 0;
     const platform::GlyphLine* glyphs_ = nullptr;
 };

@@ -10,8 +10,6 @@
 
 namespace render {
 
-using platform::Font;
-
 // The screens' font sizes and fixed offsets were chosen for a screen this
 // many pixels high.
 constexpr int DESIGN_HEIGHT = 1080;
@@ -28,12 +26,12 @@ int side_margin(int width);
 // For text that runs wider than width less side_margin on each side in font:
 // the same family and weight at the largest size at which it fits. Nothing
 // when it fits as it is. Renders the text, so it belongs in setup.
-std::optional<Font> fitted_font(const Font& font, std::string_view text, int width);
+std::optional<platform::Font> fitted_font(const platform::Font& font, std::string_view text, int width);
 
 // A line of a screen, centered on (x, y); fixed when the screen is set up.
 struct TextLine {
     std::string text;
-    const Font* font = nullptr;
+    const platform::Font* font = nullptr;
     Rgb color;
     int x = 0, y = 0;
     TextLabel label;  // the rendered line, kept from frame to frame

@@ -8,6 +8,13 @@
 #include "platform/window/headless.h"
 #include "support/allocation_counter.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace {
 
 using RulesAllocation = GameTest;

@@ -10,6 +10,13 @@
 #include "render/layout.h"
 #include "vocab/palette.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace {
 
 class ButtonTest : public GameTest {

@@ -10,6 +10,13 @@
 #include "support/stdout_capture.h"
 #include "world/world_constants.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace {
 
 constexpr const char* PHRASE = "we_adore_moth";

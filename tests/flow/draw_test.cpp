@@ -14,6 +14,13 @@
 #include "render/screens.h"
 #include "vocab/palette.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace {
 
 // Tile (0, 0) is a wall; its top-left pixel lies outside the highlight.

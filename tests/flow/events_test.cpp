@@ -11,6 +11,13 @@
 #include "flow/game_fixture.h"
 #include "platform/window/headless.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace {
 
 class Events : public GameTest {

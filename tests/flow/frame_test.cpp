@@ -18,6 +18,13 @@
 #include "vocab/palette.h"
 #include "world/world_constants.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace {
 
 // A clock whose every wait ends exactly at its moment: a loaded machine's

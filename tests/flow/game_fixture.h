@@ -22,13 +22,6 @@
 #include "support/environment.h"
 #include "support/game_probe.h"
 
-using namespace flow;
-using namespace render;
-using namespace ghosts;
-using namespace world;
-using namespace pixels;
-using namespace platform;
-
 // Prepared before the game is built: the game opens its data files by bare
 // name, and there is no sound card, so it works in the assets folder with a
 // silent audio driver (the effects then load, and Sound::plays counts cues).
@@ -56,8 +49,8 @@ inline void PrintTo(const Cues& c, std::ostream* os) {
 }
 
 // -1 for an effect that is not loaded.
-inline Cues cues(const Game& g) {
-    auto n = [](const std::optional<Sound>& s) { return s ? s->plays : -1; };
+inline Cues cues(const flow::Game& g) {
+    auto n = [](const std::optional<platform::Sound>& s) { return s ? s->plays : -1; };
     return {n(sounds_of(g).eat), n(sounds_of(g).power), n(sounds_of(g).ghost),
             n(sounds_of(g).hit), n(sounds_of(g).win),   n(sounds_of(g).click)};
 }
@@ -72,14 +65,14 @@ inline std::string show(Vec v) {
 inline std::string show(Tile t) { return "(" + std::to_string(t.x) + ", " + std::to_string(t.y) + ")"; }
 
 // Stands the heroine at a position going dir, wanting dir.
-inline void park_heroine(Game& g, Vec pos, Vec dir = {0, 0}) {
+inline void park_heroine(flow::Game& g, Vec pos, Vec dir = {0, 0}) {
     rules_of(g).player.pos = pos;
     rules_of(g).player.tile = tile_of(pos);
     rules_of(g).player.dir = dir;
     rules_of(g).player.next_dir = dir;
 }
 
-inline void park_ghost(Ghost& ghost, Vec pos, Vec dir, GhostMode state) {
+inline void park_ghost(ghosts::Ghost& ghost, Vec pos, Vec dir, ghosts::GhostMode state) {
     ghost.pos = pos;
     ghost.tile = tile_of(pos);
     ghost.dir = dir;
@@ -88,20 +81,20 @@ inline void park_ghost(Ghost& ghost, Vec pos, Vec dir, GhostMode state) {
 
 // Types text as key downs, one per character, each carrying its text; the
 // letters the game reacts to come with their own key codes.
-inline void type(Game& g, std::string_view text) {
+inline void type(flow::Game& g, std::string_view text) {
     for (char c : text) {
-        Key key = Key::Other;
+        platform::Key key = platform::Key::Other;
         switch (c) {
-            case 'w': key = Key::W; break;
-            case 'a': key = Key::A; break;
-            case 's': key = Key::S; break;
-            case 'd': key = Key::D; break;
-            case 'p': key = Key::P; break;
-            case 'r': key = Key::R; break;
-            case ' ': key = Key::Space; break;
+            case 'w': key = platform::Key::W; break;
+            case 'a': key = platform::Key::A; break;
+            case 's': key = platform::Key::S; break;
+            case 'd': key = platform::Key::D; break;
+            case 'p': key = platform::Key::P; break;
+            case 'r': key = platform::Key::R; break;
+            case ' ': key = platform::Key::Space; break;
             default: break;
         }
-        g.handle_event(Event::key_down(key, std::string(1, c)));
+        g.handle_event(platform::Event::key_down(key, std::string(1, c)));
     }
 }
 
@@ -117,29 +110,29 @@ struct HeroineView {
 struct GhostView {
     Vec pos, dir;
     Tile tile;
-    GhostMode state = GhostMode::Scatter;
+    ghosts::GhostMode state = ghosts::GhostMode::Scatter;
     double frightened_timer = 0, state_timer = 0;
 };
 
 struct Scene {
     HeroineView heroine;
     std::array<GhostView, 4> ghosts;
-    Grid grid;
-    TileSet pellets, power_pellets;
-    std::optional<TileSet> initial_pellets, initial_power_pellets;
+    world::Grid grid;
+    world::TileSet pellets, power_pellets;
+    std::optional<world::TileSet> initial_pellets, initial_power_pellets;
     double mode_timer = 0;
-    GhostMode ghost_mode = GhostMode::Scatter;
-    ScreenState state = ScreenState::Menu;
-    std::vector<ConfettiParticle> confetti;
+    ghosts::GhostMode ghost_mode = ghosts::GhostMode::Scatter;
+    flow::ScreenState state = flow::ScreenState::Menu;
+    std::vector<render::ConfettiParticle> confetti;
     std::u32string cheat_buffer;
 };
 
-inline Scene scene_of(const Game& g) {
+inline Scene scene_of(const flow::Game& g) {
     Scene s;
-    const Player& p = rules_of(g).player;
+    const world::Player& p = rules_of(g).player;
     s.heroine = {p.pos, p.dir, p.next_dir, p.tile, p.score, p.lives, p.powered, p.power_timer, p.anim_timer};
     for (std::size_t i = 0; i < s.ghosts.size(); ++i) {
-        const Ghost& gh = rules_of(g).ghosts.at(i);
+        const ghosts::Ghost& gh = rules_of(g).ghosts.at(i);
         s.ghosts[i] = {gh.pos, gh.dir, gh.tile, gh.state, gh.frightened_timer, gh.state_timer};
     }
     s.grid = rules_of(g).grid;
@@ -155,7 +148,7 @@ inline Scene scene_of(const Game& g) {
     return s;
 }
 
-inline std::string show_set(const std::optional<TileSet>& s) {
+inline std::string show_set(const std::optional<world::TileSet>& s) {
     return s ? std::to_string(s->size()) + " tiles" : std::string("absent");
 }
 
@@ -199,8 +192,8 @@ inline void expect_scene(const Scene& actual, const Scene& expected) {
     EXPECT_STREQ(name(actual.state), name(expected.state)) << "state";
     ASSERT_EQ(actual.confetti.size(), expected.confetti.size()) << "confetti_parts";
     for (std::size_t i = 0; i < actual.confetti.size(); ++i) {
-        const ConfettiParticle& ap = actual.confetti[i];
-        const ConfettiParticle& ep = expected.confetti[i];
+        const render::ConfettiParticle& ap = actual.confetti[i];
+        const render::ConfettiParticle& ep = expected.confetti[i];
         EXPECT_TRUE(ap.x == ep.x && ap.y == ep.y && ap.vx == ep.vx && ap.vy == ep.vy && ap.life == ep.life)
             << "confetti piece " << i;
     }
@@ -211,7 +204,7 @@ inline void expect_scene(const Scene& actual, const Scene& expected) {
 // turn; only one may exist at a time.
 struct HeadlessGame {
     HeadlessSetting setting;
-    Game game{Size{1920, 1080}};
+    flow::Game game{pixels::Size{1920, 1080}};
 };
 
 // A game on a headless 1920 × 1080 desktop with every effect loaded.
@@ -227,14 +220,14 @@ protected:
     Cues played() const { return cues(game); }
 
     HeadlessSetting setting;
-    Game game{Size{1920, 1080}};
+    flow::Game game{pixels::Size{1920, 1080}};
 };
 
 // Every piece of the confetti lies where a fresh burst starts: across the
 // maze's width and over its upper half.
-inline void expect_fresh_burst_place(const Game& game) {
-    const Layout& l = view_of(game).layout;
-    for (const ConfettiParticle& p : view_of(game).confetti_parts) {
+inline void expect_fresh_burst_place(const flow::Game& game) {
+    const render::Layout& l = view_of(game).layout;
+    for (const render::ConfettiParticle& p : view_of(game).confetti_parts) {
         EXPECT_GE(p.x, l.offset_x);
         EXPECT_LE(p.x, l.offset_x + l.maze_w);
         EXPECT_GE(p.y, l.offset_y);
@@ -243,12 +236,12 @@ inline void expect_fresh_burst_place(const Game& game) {
 }
 
 // The first pixel where two screens of one size differ, or nothing.
-inline std::optional<Point> first_difference(const Canvas& a, const Canvas& b) {
+inline std::optional<pixels::Point> first_difference(const pixels::Canvas& a, const pixels::Canvas& b) {
     for (int y = 0; y < a.height; ++y) {
         if (std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width) * 4) == 0) continue;
         int x = 0;
         while (a.row(y)[x] == b.row(y)[x]) ++x;
-        return Point{double(x), double(y)};
+        return pixels::Point{double(x), double(y)};
     }
     return std::nullopt;
 }
@@ -256,32 +249,37 @@ inline std::optional<Point> first_difference(const Canvas& a, const Canvas& b) {
 // Two games given the same input in lockstep, for tests that compare their
 // pictures frame by frame.
 struct GamePair {
-    Game& first;
-    Game& second;
+    flow::Game& first;
+    flow::Game& second;
 
     void each(const auto& f) {
         f(first);
         f(second);
     }
-    void key(Key k, const char* text) {
-        each([&](Game& g) { g.handle_event(Event::key_down(k, text)); });
+    void key(platform::Key k, const char* text) {
+        each([&](flow::Game& g) { g.handle_event(platform::Event::key_down(k, text)); });
     }
     void type(std::string_view text) {
         for (const char c : text) {
-            each([&](Game& g) { g.handle_event(Event::key_down(Key::Other, std::string(1, c))); });
+            each([&](flow::Game& g) {
+                g.handle_event(platform::Event::key_down(platform::Key::Other, std::string(1, c)));
+            });
         }
     }
-    void click(Point p) {
-        each([&](Game& g) { g.handle_event(Event::mouse_down(1, static_cast<int>(p.x), static_cast<int>(p.y))); });
+    void click(pixels::Point p) {
+        each([&](flow::Game& g) {
+            g.handle_event(platform::Event::mouse_down(1, static_cast<int>(p.x), static_cast<int>(p.y)));
+        });
     }
-    void mouse(Point p) {
-        each([&](Game& g) { Headless::set_mouse(platform_of(g), p); });
+    void mouse(pixels::Point p) {
+        each([&](flow::Game& g) { platform::Headless::set_mouse(platform_of(g), p); });
     }
     // Holds one of left, up, right and down (0 to 3) and lets go of the others.
     void steer(int turn) {
-        const Key keys[] = {Key::Left, Key::Up, Key::Right, Key::Down};
-        each([&](Game& g) {
-            for (int i = 0; i < 4; ++i) Headless::set_held(platform_of(g), keys[i], i == turn);
+        const platform::Key keys[] = {platform::Key::Left, platform::Key::Up, platform::Key::Right,
+                                      platform::Key::Down};
+        each([&](flow::Game& g) {
+            for (int i = 0; i < 4; ++i) platform::Headless::set_held(platform_of(g), keys[i], i == turn);
         });
     }
 };

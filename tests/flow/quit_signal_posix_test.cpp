@@ -9,6 +9,13 @@
 #include "flow/game_fixture.h"
 #include "platform/system/process.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace {
 
 using QuitSignal = GameTest;

@@ -6,6 +6,13 @@
 #include "flow/game_fixture.h"
 #include "world/world_constants.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace {
 
 constexpr Vec GHOST_CENTER_POS{14.5, 10.5};

@@ -14,6 +14,13 @@
 #include "world/path.h"
 #include "world/world_constants.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace {
 
 constexpr double FRAME = 0.016;

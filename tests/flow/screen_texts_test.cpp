@@ -12,6 +12,13 @@
 #include "render/screens.h"
 #include "vocab/palette.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace platform {
 void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
 }  // namespace platform

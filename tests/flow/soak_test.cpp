@@ -19,6 +19,13 @@
 #include "platform/window/headless.h"
 #include "world/world_constants.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace {
 
 constexpr long DEFAULT_UPDATES = 200000;

@@ -12,6 +12,13 @@
 #include "flow/game_fixture.h"
 #include "render/screens.h"
 
+using namespace flow;
+using namespace render;
+using namespace ghosts;
+using namespace world;
+using namespace pixels;
+using namespace platform;
+
 namespace {
 
 class StatusGlyphs : public ::testing::TestWithParam<Size> {};

@@ -11,26 +11,23 @@
 #include "world/player.h"
 #include "world/world_constants.h"
 
-using namespace ghosts;
-using namespace world;
-
 inline void PrintTo(Tile t, std::ostream* os) { *os << "(" << t.x << ", " << t.y << ")"; }
 inline void PrintTo(Vec v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
 // Beside the types, where the printer looks for them.
 namespace ghosts {
-inline void PrintTo(GhostMode m, std::ostream* os) { *os << name(m); }
+inline void PrintTo(ghosts::GhostMode m, std::ostream* os) { *os << name(m); }
 
-inline void PrintTo(GhostName n, std::ostream* os) { *os << name(n); }
-inline void PrintTo(Personality p, std::ostream* os) { *os << name(p); }
+inline void PrintTo(ghosts::GhostName n, std::ostream* os) { *os << name(n); }
+inline void PrintTo(ghosts::Personality p, std::ostream* os) { *os << name(p); }
 }  // namespace ghosts
 
 // Puts every ghost back on the ghost center as a level reset does.
-inline void reset_like_level(std::vector<Ghost>& ghosts) {
-    for (Ghost& g : ghosts) g.reset();
+inline void reset_like_level(std::vector<ghosts::Ghost>& ghosts) {
+    for (ghosts::Ghost& g : ghosts) g.reset();
 }
 
 // Stands a ghost on the center of a tile, facing dir, in a mode.
-inline void place(Ghost& g, Vec pos, Vec dir, GhostMode state) {
+inline void place(ghosts::Ghost& g, Vec pos, Vec dir, ghosts::GhostMode state) {
     g.pos = pos;
     g.tile = tile_of(pos);
     g.dir = dir;
@@ -38,8 +35,8 @@ inline void place(Ghost& g, Vec pos, Vec dir, GhostMode state) {
 }
 
 // A heroine on a tile moving in dir; her own update is never run here.
-inline Player heroine(Tile t, Vec dir = {0, 0}) {
-    Player p(14, 18);
+inline world::Player heroine(Tile t, Vec dir = {0, 0}) {
+    world::Player p(14, 18);
     p.tile = t;
     p.pos = center_of(t);
     p.dir = dir;

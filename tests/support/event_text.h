@@ -9,28 +9,28 @@
 
 namespace test_support {
 
-using platform::Event;
-using platform::Key;
-
-inline std::string describe(const Event& e) {
+inline std::string describe(const platform::Event& e) {
     switch (e.kind) {
-        case Event::Kind::Quit: return "quit";
-        case Event::Kind::KeyDown: return "key " + std::to_string(static_cast<int>(e.key)) + " '" + e.text + "'";
-        case Event::Kind::MouseDown:
+        case platform::Event::Kind::Quit: return "quit";
+        case platform::Event::Kind::KeyDown:
+            return "key " + std::to_string(static_cast<int>(e.key)) + " '" + e.text + "'";
+        case platform::Event::Kind::MouseDown:
             return "button " + std::to_string(e.button) + " at " + std::to_string(e.x) + "," + std::to_string(e.y);
-        case Event::Kind::ScreenChanged: return "screen changed";
-        case Event::Kind::Exposed: return "exposed";
+        case platform::Event::Kind::ScreenChanged: return "screen changed";
+        case platform::Event::Kind::Exposed: return "exposed";
     }
     return "?";
 }
 
-inline std::vector<std::string> describe(const std::vector<Event>& events) {
+inline std::vector<std::string> describe(const std::vector<platform::Event>& events) {
     std::vector<std::string> out;
-    for (const Event& e : events) out.push_back(describe(e));
+    for (const platform::Event& e : events) out.push_back(describe(e));
     return out;
 }
 
-inline std::string key(Key k, const std::string& text = "") { return describe(Event::key_down(k, text)); }
-inline std::string button(int b, int x, int y) { return describe(Event::mouse_down(b, x, y)); }
+inline std::string key(platform::Key k, const std::string& text = "") {
+    return describe(platform::Event::key_down(k, text));
+}
+inline std::string button(int b, int x, int y) { return describe(platform::Event::mouse_down(b, x, y)); }
 
 }  // namespace test_support

@@ -6,13 +6,11 @@
 
 #include "pixels/canvas.h"
 
-using namespace pixels;
-
 // A small owned pixel buffer for drawing tests, with an optional margin of
 // padding on each row to catch writes past the canvas width.
 struct PixelGrid {
     std::vector<std::uint32_t> pixels;
-    Canvas canvas;
+    pixels::Canvas canvas;
 
     PixelGrid(int width, int height, bool alpha = false, int padding = 0, std::uint32_t init = 0)
         : pixels(static_cast<std::size_t>(width + padding) * height, init) {

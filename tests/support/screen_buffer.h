@@ -11,13 +11,11 @@
 #include "pixels/canvas.h"
 #include "pixels/pixel.h"
 
-using namespace pixels;
-
 struct Screen {
     static constexpr std::uint32_t SENTINEL = 0xDEADBEEF;
     int w, h, guard, pitch;
     std::vector<std::uint32_t> pixels;
-    Canvas canvas;
+    pixels::Canvas canvas;
 
     Screen(int width, int height, Rgb background = {0, 0, 0}, int guard_band = 0)
         : w(width),
@@ -28,7 +26,7 @@ struct Screen {
         canvas = {pixels.data() + guard * pitch + guard, w, h, pitch, false};
         fill(canvas, background);
     }
-    Rgb at(int x, int y) const { return rgb_of(canvas.row(y)[x]); }
+    Rgb at(int x, int y) const { return pixels::rgb_of(canvas.row(y)[x]); }
     bool guard_intact() const {
         for (int y = 0; y < h + 2 * guard; ++y) {
             for (int x = 0; x < pitch; ++x) {
