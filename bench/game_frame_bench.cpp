@@ -29,7 +29,7 @@ namespace {
 // the order they are registered, so each size is built once.
 Game& game(int width, int height) {
     static std::unique_ptr<Game> g;
-    if (!g || view_of(*g).width != width || view_of(*g).height != height) {
+    if (!g || view_of(*g).screen.width != width || view_of(*g).screen.height != height) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (chdir(ASSETS_DIR) != 0) std::abort();
         g.reset();

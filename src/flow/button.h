@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <optional>
 #include <string>
 
 #include "pixels/canvas.h"
@@ -9,36 +9,36 @@
 
 namespace flow {
 
-using render::TextLabel;
+// What a button does, for the loop to carry out: the click says which, the
+// loop switches on it.
+enum class Action { StartGame, QuitGame, ResumeGame, GoToMenu };
 
-using pixels::Canvas;
-using pixels::Layer;
-using pixels::PixelRect;
-using pixels::Point;
-using platform::Font;
-using platform::render_text;
+// "start game", "quit game", "resume game" or "go to menu".
+const char* name(Action action);
 
 // A clickable text label. Its rectangle is fixed at construction.
 class Button {
 public:
     // Renders the label in color and centers its rectangle on center; the
     // font must outlive the button.
-    Button(std::string text, const Font& font, Point center, Rgb color, Rgb hover_color, std::function<void()> action);
+    Button(std::string text, const platform::Font& font, pixels::Point center, Rgb color, Rgb hover_color,
+           Action action);
 
     // Draws the label, in hover_color while mouse_pos is inside it.
-    void draw(Canvas& canvas, Point mouse_pos) const;
-    // Runs action when the point is inside.
-    void check_click(Point mouse_pos) const;
+    void draw(pixels::Canvas& canvas, pixels::Point mouse_pos) const;
+    // The action when the point is inside, else nothing.
+    std::optional<Action> click(pixels::Point mouse_pos) const;
 
     std::string text;
-    const Font* font;
+    const platform::Font* font;
     Rgb color;
     Rgb hover_color;
-    std::function<void()> action;
-    Layer render_text;
-    PixelRect rect;
+    Action action;
+    // The label as rendered in its own color, whose size is the rectangle's.
+    pixels::Layer image;
+    pixels::PixelRect rect;
     // The two looks of the label, each rendered once and kept.
-    mutable TextLabel normal_label, hover_label;
+    mutable render::TextLabel normal_label, hover_label;
 };
 
 }  // namespace flow

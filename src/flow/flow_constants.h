@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace flow {
 
 // Frames a second the loop paces itself to.
@@ -15,6 +17,16 @@ constexpr const char* FONT_FAMILY = "verdana";
 constexpr int FONT_SIZE = 22;
 constexpr int BIG_FONT_SIZE = 40;
 constexpr int HUGE_FONT_SIZE = 64;
+// The most ghosts, and the most buttons on one screen, whose footprints and
+// hover the view keeps from one frame to the next: a frame with more is
+// painted whole.
+constexpr std::size_t MAX_GHOSTS = 8;
+constexpr std::size_t MAX_SCREEN_BUTTONS = 8;
+
+// Room for everything one update can set off with the usual four ghosts:
+// the rules' happenings and the loop's cues keep this much from frame to frame.
+constexpr std::size_t HAPPENINGS_KEPT = 16;
+
 // The music sits under the effects, so a cue is heard over it.
 constexpr double MUSIC_VOLUME = 0.6;
 

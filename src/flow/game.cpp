@@ -18,9 +18,8 @@ Game::Game() : Game(std::nullopt) {}
 Game::Game(pixels::Size headless_desktop) : Game(std::optional<pixels::Size>(headless_desktop)) {}
 
 Game::Game(std::optional<pixels::Size> headless)
-    : platform_(headless),
-      view_(rules_, rules_.rng(),
-            {[this] { start_game(); }, [this] { quit_game(); }, [this] { resume_game(); }, [this] { go_to_menu(); }}) {
+    : platform_(headless), view_(rules_, rules_.rng()) {
+    played_.reserve(HAPPENINGS_KEPT);
     platform_.set_caption(TITLE);
     const pixels::Canvas screen = platform_.open_window(platform_.desktop_size());
     view_.set_menu_picture(Image::load("bg.jpg"));
@@ -34,22 +33,17 @@ void Game::load_sounds() {
     audio_.emplace();
     // All six effects and the music, or none of them: a game that cannot
     // play one sound stays wholly silent.
-    Sounds& s = sounds_;
     try {
-        s.eat.emplace("eat.wav");
-        s.power.emplace("power.wav");
-        s.ghost.emplace("ghost.wav");
-        s.hit.emplace("damage.wav");
-        s.win.emplace("win.wav");
-        s.click.emplace("beep.wav");
+        for (std::size_t i = 0; i < CUE_COUNT; ++i) effects_[i].emplace(CUE_FILES[i]);
         start_music("background.mp3", MUSIC_VOLUME);
     } catch (const std::exception&) {
-        s = {};
+        for (std::optional<platform::Sound>& effect : effects_) effect.reset();
     }
 }
 
-void Game::cue(std::optional<platform::Sound>& sound) {
-    if (sound) sound->play();
+void Game::cue(Cue cue) {
+    std::optional<platform::Sound>& effect = effects_[static_cast<std::size_t>(cue)];
+    if (effect) effect->play();
 }
 
 void Game::run() {
@@ -69,18 +63,30 @@ void Game::frame() {
     view_.prepare_later();
 }
 
-void Game::update(double dt) {
+std::span<const Cue> Game::update(double dt) {
+    played_.clear();
     for (Happening h : rules_.update(dt)) {
         switch (h) {
-            case Happening::AteSmall: cue(sounds_.eat); break;
-            case Happening::AteMega: cue(sounds_.power); break;
-            case Happening::CaughtGhost: cue(sounds_.ghost); break;
-            case Happening::LostLife: cue(sounds_.hit); break;
+            case Happening::AteSmall: played_.push_back(Cue::Eat); break;
+            case Happening::AteMega: played_.push_back(Cue::Power); break;
+            case Happening::CaughtGhost: played_.push_back(Cue::Ghost); break;
+            case Happening::LostLife: played_.push_back(Cue::Hit); break;
             case Happening::Won:
                 view_.spawn_confetti();
-                cue(sounds_.win);
+                played_.push_back(Cue::Win);
                 break;
         }
+        cue(played_.back());
+    }
+    return played_;
+}
+
+void Game::act(Action action) {
+    switch (action) {
+        case Action::StartGame: start_game(); break;
+        case Action::QuitGame: quit_game();
+        case Action::ResumeGame: resume_game(); break;
+        case Action::GoToMenu: go_to_menu(); break;
     }
 }
 
@@ -97,7 +103,7 @@ void Game::poll_held_keys() {
 }
 
 void Game::quit_game() {
-    sounds_ = {};
+    for (std::optional<platform::Sound>& effect : effects_) effect.reset();
     audio_.reset();
     platform_.shut_down();
     platform::end_process(0);

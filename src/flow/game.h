@@ -1,8 +1,13 @@
 #pragma once
 
+#include <array>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
+#include "flow/button.h"
+#include "flow/cue.h"
 #include "flow/flow_constants.h"
 #include "flow/rules.h"
 #include "flow/view.h"
@@ -38,13 +43,15 @@ public:
     // Puts every pending event through handle_event, oldest first.
     void handle_events();
     // Quit and Escape end the process; then the key tests, the left-click
-    // buttons of the current screen, and last the click cue or the typed phrase.
-    void handle_event(const platform::Event& event);
+    // buttons of the current screen, and last the click cue or the typed
+    // phrase. Returns the cue it played, if any.
+    std::optional<Cue> handle_event(const platform::Event& event);
     // In play: the first held direction (left, right, up, down) becomes her wanted one.
     void poll_held_keys();
     // One frame of the rules, with the sounds and the confetti they set
-    // off; does nothing outside play.
-    void update(double dt);
+    // off; does nothing outside play. Returns the cues it played, in order,
+    // valid until the next update.
+    std::span<const Cue> update(double dt);
     // The whole picture of the current screen (see View::draw).
     void draw() { view_.draw(platform_.mouse()); }
     // After a screen change: draws into the platform's new screen from now
@@ -83,15 +90,13 @@ private:
     // The test interface reaches the parts to look and to arrange.
     friend struct GameProbe;
 
-    // The six effects; none is loaded when any one cannot be.
-    struct Sounds {
-        std::optional<platform::Sound> eat, power, ghost, hit, win, click;
-    };
-
     explicit Game(std::optional<pixels::Size> headless);
+    // The audio device, the effects by cue and the music: all or none.
     void load_sounds();
-    // Plays an effect when it is loaded.
-    static void cue(std::optional<platform::Sound>& sound);
+    // Plays the cue's effect when it is loaded.
+    void cue(Cue cue);
+    // Carries out a button's action.
+    void act(Action action);
     // The typed phrase won: the line on standard output, confetti, the cue.
     void celebrate_phrase();
 
@@ -100,7 +105,10 @@ private:
     View view_;
     // Opened with the sounds and closed after them, before the platform stops.
     std::optional<platform::AudioDevice> audio_;
-    Sounds sounds_;
+    // The effects by cue; none is loaded when any one cannot be.
+    std::array<std::optional<platform::Sound>, CUE_COUNT> effects_;
+    // What the last update played; its room is kept from frame to frame.
+    std::vector<Cue> played_;
 };
 
 }  // namespace flow

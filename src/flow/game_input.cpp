@@ -17,15 +17,15 @@ void Game::handle_events() {
     for (const Event& event : platform_.events()) handle_event(event);
 }
 
-void Game::handle_event(const Event& event) {
+std::optional<Cue> Game::handle_event(const Event& event) {
     if (event.kind == Event::Kind::Quit) quit_game();
     if (event.kind == Event::Kind::ScreenChanged) {
         take_screen();
-        return;
+        return std::nullopt;
     }
     if (event.kind == Event::Kind::Exposed) {
         redraw_everything(render::Damage::Reason::Window);
-        return;
+        return std::nullopt;
     }
     if (event.kind == Event::Kind::KeyDown && event.key == Key::Escape) quit_game();
 
@@ -37,20 +37,28 @@ void Game::handle_event(const Event& event) {
         if (event.key == Key::R && (state() == ScreenState::GameOver || state() == ScreenState::Victory)) restart();
     }
 
-    if (event.kind == Event::Kind::MouseDown && event.button == 1) view_.click(Point{double(event.x), double(event.y)});
+    if (event.kind == Event::Kind::MouseDown && event.button == 1) {
+        // The button is chosen on the screen the click came to, before its
+        // action changes the screen.
+        if (const std::optional<Action> action = view_.click(Point{double(event.x), double(event.y)})) act(*action);
+    }
 
     if (event.kind == Event::Kind::MouseDown) {
-        cue(sounds_.click);
-    } else if (event.kind == Event::Kind::KeyDown && rules_.type(event.text)) {
-        celebrate_phrase();
+        cue(Cue::Click);
+        return Cue::Click;
     }
+    if (event.kind == Event::Kind::KeyDown && rules_.type(event.text)) {
+        celebrate_phrase();
+        return Cue::Win;
+    }
+    return std::nullopt;
 }
 
 void Game::celebrate_phrase() {
     // Never waits: a full pipe or a paused terminal must not stop the frames.
     platform::standard_output().write_line("CHEAT ACTIVATED: Instant Victory!");
     view_.spawn_confetti();
-    cue(sounds_.win);
+    cue(Cue::Win);
 }
 
 }  // namespace flow

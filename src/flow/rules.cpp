@@ -27,8 +27,6 @@ using world::START_TILE;
 namespace {
 constexpr std::size_t CHEAT_BUFFER_SIZE = 20;
 constexpr std::u32string_view CHEAT_PHRASE = U"we_adore_moth";
-// Room for everything one update can set off with the usual four ghosts.
-constexpr std::size_t HAPPENINGS_KEPT = 16;
 
 void send_to_start(Player& p) {
     p.pos = center_of(START_TILE);
@@ -79,7 +77,7 @@ const char* name(ScreenState state) {
     return "?";
 }
 
-Rules::Rules() : grid_(make_maze(cols_, rows_)), ghosts_(make_ghosts()) {
+Rules::Rules() : grid_(make_maze(world::COLS, world::ROWS)), ghosts_(make_ghosts()) {
     fill_pellets(grid_, pellets_, power_pellets_);
     happened_.reserve(HAPPENINGS_KEPT);
 }
@@ -160,7 +158,7 @@ void Rules::start_game() { reset_level(false, true); }
 void Rules::go_to_menu() { reset_level(true, true); }
 
 void Rules::restart() {
-    grid_ = make_maze(cols_, rows_);
+    grid_ = make_maze(grid_.width(), grid_.height());
     fill_pellets(grid_, pellets_, power_pellets_);  // empties both sets first
     player_ = Player(START_TILE.x, START_TILE.y);
     for (Ghost& g : ghosts_) g.send_to_center();

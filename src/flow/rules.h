@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,9 @@
 namespace flow {
 
 enum class ScreenState { Menu, Play, Pause, GameOver, Victory };
+// How many screen states there are, for tables indexed by ScreenState;
+// Victory must stay the last.
+constexpr std::size_t SCREEN_COUNT = static_cast<std::size_t>(ScreenState::Victory) + 1;
 
 // "MENU", "PLAY", "PAUSE", "GAMEOVER" or "VICTORY".
 const char* name(ScreenState state);
@@ -63,8 +67,8 @@ public:
     std::size_t cheesecakes_left() const { return pellets_.size() + power_pellets_.size(); }
     const world::Player& player() const { return player_; }
     const std::vector<ghosts::Ghost>& ghosts() const { return ghosts_; }
-    int cols() const { return cols_; }
-    int rows() const { return rows_; }
+    int cols() const { return grid_.width(); }
+    int rows() const { return grid_.height(); }
     // The one random source: the ghosts' frightened steps, and the sprinkles
     // of the cheesecakes as they are drawn.
     world::Random& rng() { return rng_; }
@@ -73,8 +77,6 @@ private:
     // The test interface reaches the fields to arrange scenes.
     friend struct GameProbe;
 
-    int cols_ = world::COLS;
-    int rows_ = world::ROWS;
     world::Grid grid_;
     world::TileSet pellets_;
     world::TileSet power_pellets_;

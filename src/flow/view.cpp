@@ -29,27 +29,72 @@ using render::scaled_to_height;
 using render::TextLine;
 
 namespace {
-constexpr const char* CREDIT = "Made with love, cheesecake and far too many ghosts";
-constexpr const char* SIGNATURE = "Every last crumb is yours. With love, the Plumtide crew";
+
+// The screens' buttons, each a row: its screen, its label, its center below
+// the screen's middle (in pixels of a 1080-pixel screen, scaled to others),
+// its hover color and its action. They are drawn in the big font, white.
+struct ButtonRow {
+    ScreenState screen;
+    const char* label;
+    int below_middle;
+    Rgb hover;
+    Action action;
+};
+constexpr ButtonRow BUTTON_ROWS[] = {
+    {ScreenState::Menu, "Start Game", -20, palette::YELLOW, Action::StartGame},
+    {ScreenState::Menu, "Quit", 60, palette::RED, Action::QuitGame},
+    {ScreenState::Pause, "Resume", 0, palette::YELLOW, Action::ResumeGame},
+    {ScreenState::Pause, "Quit to Menu", 80, palette::RED, Action::GoToMenu},
+    {ScreenState::GameOver, "Retry", 40, palette::YELLOW, Action::StartGame},
+    {ScreenState::GameOver, "Quit to Menu", 100, palette::RED, Action::GoToMenu},
+    {ScreenState::Victory, "Play Again", 100, palette::YELLOW, Action::StartGame},
+    {ScreenState::Victory, "Quit to Menu", 160, palette::RED, Action::GoToMenu},
+};
+
+// The screens' lines of text, each a row in drawing order: its screen, its
+// text, its font, its color and its center line: a third of the way down,
+// half way or the bottom, moved by offset (scaled as a button's).
+enum class TextFont { Regular, Big, Huge };
+enum class From { Third, Half, Bottom };
+struct TextRow {
+    ScreenState screen;
+    const char* text;
+    TextFont font;
+    Rgb color;
+    From from;
+    int offset;
+};
+constexpr TextRow TEXT_ROWS[] = {
+    {ScreenState::Menu, "Plumtide", TextFont::Huge, palette::WHITE, From::Third, 0},
+    {ScreenState::Menu, "Maze Edition - Fullscreen", TextFont::Big, palette::LILAC, From::Third, 70},
+    {ScreenState::Menu, "Made with love, cheesecake and far too many ghosts", TextFont::Regular, palette::PINK,
+     From::Bottom, -60},
+    {ScreenState::Pause, "Paused", TextFont::Huge, palette::WHITE, From::Half, -80},
+    {ScreenState::GameOver, "Game Over", TextFont::Huge, palette::RED, From::Half, -80},
+    {ScreenState::Victory, "Happy Birthday Wenlie!", TextFont::Huge, palette::YELLOW, From::Third, 0},
+    {ScreenState::Victory, "Mavrin collected all the cheesecakes \U0001F382", TextFont::Big, palette::WHITE,
+     From::Third, 70},
+    {ScreenState::Victory, "Every last crumb is yours. With love, the Plumtide crew", TextFont::Regular,
+     palette::PINK, From::Third, 120},
+};
+
 }  // namespace
 
-View::View(const Rules& rules, world::Random& rng, Actions actions)
-    : rules_(rules), rng_(rng), actions_(std::move(actions)), sprinkles_(rules.grid()) {}
+View::View(const Rules& rules, world::Random& rng) : rules_(rules), rng_(rng), sprinkles_(rules.grid()) {}
 
 void View::fit_to_screen(const Canvas& screen) {
     const Layout before = layout_;
     screen_ = screen;
-    width_ = screen.width;
-    height_ = screen.height;
-    font_ = Font(FONT_FAMILY, scaled_to_height(FONT_SIZE, height_), false);
-    big_ = Font(FONT_FAMILY, scaled_to_height(BIG_FONT_SIZE, height_), true);
-    huge_ = Font(FONT_FAMILY, scaled_to_height(HUGE_FONT_SIZE, height_), true);
-    layout_ = Layout::fit(width_, height_, rules_.cols(), rules_.rows());
+    const int height = screen.height;
+    font_ = Font(FONT_FAMILY, scaled_to_height(FONT_SIZE, height), false);
+    big_ = Font(FONT_FAMILY, scaled_to_height(BIG_FONT_SIZE, height), true);
+    huge_ = Font(FONT_FAMILY, scaled_to_height(HUGE_FONT_SIZE, height), true);
+    layout_ = Layout::fit(screen.width, height, rules_.cols(), rules_.rows());
     tile_pictures_.prepare(layout_);
     dimmed_pictures_[0].prepare(layout_, PAUSE_DIM_ALPHA);
     dimmed_pictures_[1].prepare(layout_, GAME_OVER_DIM_ALPHA);
     try {
-        menu_bg_ = menu_picture_.stretched(width_, height_);
+        menu_bg_ = menu_picture_.stretched(screen.width, height);
     } catch (const std::bad_alloc&) {
         throw cannot_load("bg.jpg", "out of memory");
     }
@@ -57,8 +102,7 @@ void View::fit_to_screen(const Canvas& screen) {
     // the old fonts.
     labels_ = {};
     prepared_later_ = false;
-    make_buttons();
-    make_texts();
+    make_screens();
     // Confetti in flight keeps its place over the maze.
     if (before.tile_size > 0) {
         const double scale = static_cast<double>(layout_.tile_size) / before.tile_size;
@@ -86,62 +130,35 @@ void View::prepare_later() {
     labels_.hud.compose_with(labels_.hud_glyphs);
 }
 
-void View::make_buttons() {
-    for (auto* set : {&menu_buttons_, &pause_buttons_, &gameover_buttons_, &victory_buttons_}) set->clear();
-    auto center = [this](int dy) {
-        return Point{double(width_ / 2), double(height_ / 2 + scaled_to_height(dy, height_))};
-    };
-    auto button = [&](const char* label, int dy, Rgb hover, const std::function<void()>& action) {
-        return Button(label, big_, center(dy), palette::WHITE, hover, action);
-    };
-    menu_buttons_.push_back(button("Start Game", -20, palette::YELLOW, actions_.start_game));
-    menu_buttons_.push_back(button("Quit", 60, palette::RED, actions_.quit_game));
-    pause_buttons_.push_back(button("Resume", 0, palette::YELLOW, actions_.resume_game));
-    pause_buttons_.push_back(button("Quit to Menu", 80, palette::RED, actions_.go_to_menu));
-    gameover_buttons_.push_back(button("Retry", 40, palette::YELLOW, actions_.start_game));
-    gameover_buttons_.push_back(button("Quit to Menu", 100, palette::RED, actions_.go_to_menu));
-    victory_buttons_.push_back(button("Play Again", 100, palette::YELLOW, actions_.start_game));
-    victory_buttons_.push_back(button("Quit to Menu", 160, palette::RED, actions_.go_to_menu));
-}
-
-void View::make_texts() {
-    for (auto* set : {&menu_texts_, &pause_texts_, &gameover_texts_, &victory_texts_}) set->clear();
+void View::make_screens() {
+    for (Screen& screen : screens_) screen = {};
     fitted_fonts_.clear();
-    const int cx = width_ / 2;
-    auto line = [&](std::vector<TextLine>& set, std::string text, const Font& f, Rgb color, int y) {
-        const Font* chosen = &f;
-        if (std::optional<Font> smaller = fitted_font(f, text, width_)) {
+    const int width = screen_.width, height = screen_.height;
+    auto s = [height](int offset) { return scaled_to_height(offset, height); };
+    for (const TextRow& row : TEXT_ROWS) {
+        const Font& font = row.font == TextFont::Huge ? huge_ : row.font == TextFont::Big ? big_ : font_;
+        const int y = row.from == From::Third ? height / 3 : row.from == From::Half ? height / 2 : height;
+        // A line that would run wider than the screen gets a smaller font.
+        const Font* chosen = &font;
+        if (std::optional<Font> smaller = fitted_font(font, row.text, width)) {
             fitted_fonts_.push_back(std::move(*smaller));
             chosen = &fitted_fonts_.back();
         }
-        set.push_back({std::move(text), chosen, color, cx, y, {}});
-    };
-    auto s = [this](int offset) { return scaled_to_height(offset, height_); };
-    line(menu_texts_, "Plumtide", huge_, palette::WHITE, height_ / 3);
-    line(menu_texts_, "Maze Edition - Fullscreen", big_, palette::LILAC, height_ / 3 + s(70));
-    line(menu_texts_, CREDIT, font_, palette::PINK, height_ - s(60));
-    line(pause_texts_, "Paused", huge_, palette::WHITE, height_ / 2 - s(80));
-    line(gameover_texts_, "Game Over", huge_, palette::RED, height_ / 2 - s(80));
-    line(victory_texts_, "Happy Birthday Wenlie!", huge_, palette::YELLOW, height_ / 3);
-    line(victory_texts_, "Mavrin collected all the cheesecakes \U0001F382", big_, palette::WHITE, height_ / 3 + s(70));
-    line(victory_texts_, SIGNATURE, font_, palette::PINK, height_ / 3 + s(120));
+        screens_[static_cast<std::size_t>(row.screen)].texts.push_back(
+            {row.text, chosen, row.color, width / 2, y + s(row.offset), {}});
+    }
+    for (const ButtonRow& row : BUTTON_ROWS) {
+        const Point center{double(width / 2), double(height / 2 + s(row.below_middle))};
+        screens_[static_cast<std::size_t>(row.screen)].buttons.emplace_back(row.label, big_, center, palette::WHITE,
+                                                                            row.hover, row.action);
+    }
 }
 
-const std::vector<Button>* View::buttons_of(ScreenState s) const {
-    switch (s) {
-        case ScreenState::Menu: return &menu_buttons_;
-        case ScreenState::Pause: return &pause_buttons_;
-        case ScreenState::GameOver: return &gameover_buttons_;
-        case ScreenState::Victory: return &victory_buttons_;
-        case ScreenState::Play: return nullptr;
+std::optional<Action> View::click(Point at) const {
+    for (const Button& b : screen_of(rules_.state()).buttons) {
+        if (std::optional<Action> chosen = b.click(at)) return chosen;
     }
-    return nullptr;
-}
-
-void View::click(Point at) const {
-    if (const std::vector<Button>* set = buttons_of(rules_.state())) {
-        for (const Button& b : *set) b.check_click(at);
-    }
+    return std::nullopt;
 }
 
 void View::spawn_confetti() { render::spawn_confetti(confetti_parts_, layout_, rng_); }

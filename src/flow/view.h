@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <deque>
-#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "flow/button.h"
+#include "flow/flow_constants.h"
 #include "flow/rules.h"
 #include "pixels/canvas.h"
 #include "platform/pictures/image.h"
@@ -30,13 +32,15 @@ namespace flow {
 // and never changes them; only the sprinkles draw from their random source.
 class View {
 public:
-    // What the buttons do.
-    struct Actions {
-        std::function<void()> start_game, quit_game, resume_game, go_to_menu;
+    // What one screen shows over its picture: its lines of text, in drawing
+    // order, and its buttons.
+    struct Screen {
+        std::vector<render::TextLine> texts;
+        std::vector<Button> buttons;
     };
 
     // Shows rules; the screen arrives with fit_to_screen.
-    View(const Rules& rules, world::Random& rng, Actions actions);
+    View(const Rules& rules, world::Random& rng);
     View(const View&) = delete;
     View& operator=(const View&) = delete;
 
@@ -71,10 +75,9 @@ public:
     // What the last draw painted, for the present.
     const render::Damage& damage() const { return damage_; }
 
-    // A left click: the button under it on the current screen does its
-    // action. The set is chosen once, so an action that changes the screen
-    // does not hand the click on to the next screen's buttons.
-    void click(pixels::Point at) const;
+    // A left click: the action of the button under it on the current
+    // screen, or nothing; the loop carries it out.
+    std::optional<Action> click(pixels::Point at) const;
 
     // A new burst of 200 pieces over the maze's upper half.
     void spawn_confetti();
@@ -92,9 +95,9 @@ private:
     // what lies above the dimming.
     enum class Layers { All, Below, Above };
 
-    void make_buttons();
-    void make_texts();
-    const std::vector<Button>* buttons_of(ScreenState s) const;
+    // Every screen's lines and buttons from their tables, for this size.
+    void make_screens();
+    const Screen& screen_of(ScreenState s) const { return screens_[static_cast<std::size_t>(s)]; }
     // The layers of the current screen inside canvas's clip; the maze from
     // this frame's rolled sprinkles, or drawing from rng as a whole frame does.
     void compose(pixels::Canvas& canvas, pixels::Point mouse, bool rolled, Layers layers = Layers::All);
@@ -104,19 +107,17 @@ private:
     void draw_dimmed_whole(pixels::Point mouse);
     // Rolls the sprinkles and lists what can differ from the last frame.
     void collect_damage(pixels::Point mouse);
+    // Keeps what this frame showed, its footprints among it, for the next.
     void remember(pixels::Point mouse);
     // Where this frame's ghosts, heroine and status line are drawn, worked
-    // out once for all its parts; renders the status line if it changed.
+    // out once for the whole frame; renders the status line if it changed.
     void take_footprints();
     const pixels::Layer& hud_image();
 
     const Rules& rules_;
     world::Random& rng_;
-    Actions actions_;
-    pixels::Canvas screen_;
     // The screen's pixels: on a scaled desktop more than its size in points.
-    int width_ = 0;
-    int height_ = 0;
+    pixels::Canvas screen_;
     platform::Font font_;
     platform::Font big_;
     platform::Font huge_;
@@ -125,10 +126,9 @@ private:
     platform::Image menu_picture_;
     platform::Image menu_bg_;
     std::vector<render::ConfettiParticle> confetti_parts_;
-    std::vector<Button> menu_buttons_, pause_buttons_, gameover_buttons_, victory_buttons_;
-    // The lines of text each screen shows, in drawing order; placed at setup,
-    // each rendered again only when it changes.
-    std::vector<render::TextLine> menu_texts_, pause_texts_, gameover_texts_, victory_texts_;
+    // What each screen shows over its picture, by screen state; placed at
+    // setup, each line rendered again only when it changes.
+    std::array<Screen, SCREEN_COUNT> screens_;
     // Smaller fonts for the lines that would run wider than the screen.
     std::deque<platform::Font> fitted_fonts_;
     // Scratch for drawing the heroine, kept from frame to frame.
@@ -150,12 +150,12 @@ private:
     // What the last drawn frame showed where it can change from frame to frame.
     struct DrawnFrame {
         ScreenState state = ScreenState::Menu;
-        std::array<pixels::PixelRect, 8> ghosts{};
+        std::array<pixels::PixelRect, MAX_GHOSTS> ghosts{};
         pixels::PixelRect heroine{};
         world::TileSet pellets, power_pellets;
         pixels::PixelRect hud{};
         int hud_renders = 0;
-        std::array<bool, 8> hover{};
+        std::array<bool, MAX_SCREEN_BUTTONS> hover{};
         // Each piece's square, and the box around them all for a burst
         // with more pieces than the list has room for.
         render::ConfettiSquares confetti;
@@ -163,7 +163,7 @@ private:
     } drawn_;
     // This frame's footprints, for a frame painted in parts.
     struct Footprints {
-        std::array<pixels::PixelRect, 8> ghosts{};
+        std::array<pixels::PixelRect, MAX_GHOSTS> ghosts{};
         pixels::PixelRect heroine{};
         pixels::PixelRect hud{};
     } now_;

@@ -64,6 +64,9 @@ void View::draw(Point mouse) {
     if (state == ScreenState::Victory) {
         confetti_index_.build(confetti_parts_, screen_.width, screen_.height, damage_.cell_height());
     }
+    // Where the sprites and the status line are this frame, for every part
+    // of it and for the next frame; the menu shows neither.
+    if (state != ScreenState::Menu) take_footprints();
     if (damage_.whole()) {
         if (partial_redraw_ && (state == ScreenState::Pause || state == ScreenState::GameOver)) {
             draw_dimmed_whole(mouse);
@@ -92,7 +95,6 @@ void View::draw_dimmed_whole(Point mouse) {
     draw_maze_part(darkened, rules_.grid(), rules_.pellets(), rules_.power_pellets(), layout_, sprinkles_,
                    &dimmed_pictures_[paused ? 0 : 1]);
     for (const Ghost& g : rules_.ghosts()) draw_ghost(darkened, g, layout_);
-    take_footprints();
     const PixelRect blended[] = {now_.heroine, now_.hud};
     for (const PixelRect& r : blended) {
         Canvas part = screen_.clipped_to(r);
@@ -103,43 +105,34 @@ void View::draw_dimmed_whole(Point mouse) {
 
 void View::compose(Canvas& canvas, Point mouse, bool rolled, Layers layers) {
     const ScreenState state = rules_.state();
-    auto draw_buttons = [&](const std::vector<Button>& set) {
-        for (const Button& b : set) b.draw(canvas, mouse);
-    };
-    auto draw_texts = [&](std::vector<TextLine>& set) {
-        for (TextLine& t : set) draw_text_centered(canvas, t.label, *t.font, t.text, t.color, t.x, t.y);
-    };
-
-    if (state == ScreenState::Menu) {
-        copy(canvas, menu_bg_, 0, 0);
-        draw_texts(menu_texts_);
-        draw_buttons(menu_buttons_);
-        return;
-    }
-
     const bool below = layers != Layers::Above, above = layers != Layers::Below;
-    if (below) compose_view(canvas, rolled);
-    if (state == ScreenState::Pause || state == ScreenState::GameOver) {
-        if (below) dim(canvas, state == ScreenState::Pause ? PAUSE_DIM_ALPHA : GAME_OVER_DIM_ALPHA);
-        if (!above) return;
-        if (state == ScreenState::Pause) {
-            draw_texts(pause_texts_);
-            draw_buttons(pause_buttons_);
-        } else {
-            draw_texts(gameover_texts_);
-            draw_buttons(gameover_buttons_);
-        }
-        return;
+    // Each screen's own picture below its lines and buttons.
+    switch (state) {
+        case ScreenState::Menu: copy(canvas, menu_bg_, 0, 0); break;
+        case ScreenState::Play:
+            if (below) compose_view(canvas, rolled);
+            break;
+        case ScreenState::Pause:
+        case ScreenState::GameOver:
+            if (below) {
+                compose_view(canvas, rolled);
+                dim(canvas, state == ScreenState::Pause ? PAUSE_DIM_ALPHA : GAME_OVER_DIM_ALPHA);
+            }
+            break;
+        case ScreenState::Victory:
+            if (below) compose_view(canvas, rolled);
+            if (!above) break;
+            if (confetti_index_.complete()) {
+                confetti_index_.draw(canvas);
+            } else {
+                draw_confetti(canvas, confetti_parts_);
+            }
+            break;
     }
-    if (state == ScreenState::Victory && above) {
-        if (confetti_index_.complete()) {
-            confetti_index_.draw(canvas);
-        } else {
-            draw_confetti(canvas, confetti_parts_);
-        }
-        draw_texts(victory_texts_);
-        draw_buttons(victory_buttons_);
-    }
+    if (state != ScreenState::Menu && !above) return;
+    Screen& screen = screens_[static_cast<std::size_t>(state)];
+    for (TextLine& t : screen.texts) draw_text_centered(canvas, t.label, *t.font, t.text, t.color, t.x, t.y);
+    for (const Button& b : screen.buttons) b.draw(canvas, mouse);
 }
 
 void View::compose_view(Canvas& canvas, bool rolled) {
@@ -195,7 +188,6 @@ void View::collect_damage(Point mouse) {
                 }
             }
         }
-        take_footprints();
         for (std::size_t i = 0; i < rules_.ghosts().size(); ++i) {
             damage_.mark(drawn_.ghosts[i]);
             damage_.mark(now_.ghosts[i]);
@@ -220,11 +212,10 @@ void View::collect_damage(Point mouse) {
             }
         }
     }
-    if (const std::vector<Button>* set = buttons_of(state)) {
-        for (std::size_t i = 0; i < set->size(); ++i) {
-            const Button& b = (*set)[i];
-            if (i >= drawn_.hover.size() || b.rect.contains(mouse) != drawn_.hover[i]) damage_.mark(b.rect);
-        }
+    const std::vector<Button>& buttons = screen_of(state).buttons;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const Button& b = buttons[i];
+        if (i >= drawn_.hover.size() || b.rect.contains(mouse) != drawn_.hover[i]) damage_.mark(b.rect);
     }
     damage_.merge();
     damage_.mark_scattered();
@@ -239,19 +230,20 @@ void View::collect_damage(Point mouse) {
 void View::remember(Point mouse) {
     const ScreenState state = rules_.state();
     drawn_.state = state;
-    for (std::size_t i = 0; i < rules_.ghosts().size() && i < drawn_.ghosts.size(); ++i) {
-        drawn_.ghosts[i] = ghost_bounds(rules_.ghosts()[i], layout_);
+    // A menu frame's are never read: the frame after it, of another screen,
+    // is painted whole.
+    if (state != ScreenState::Menu) {
+        drawn_.ghosts = now_.ghosts;
+        drawn_.heroine = now_.heroine;
+        drawn_.hud = now_.hud;
     }
-    drawn_.heroine = player_bounds(rules_.player(), layout_);
     drawn_.pellets = rules_.pellets();
     drawn_.power_pellets = rules_.power_pellets();
-    drawn_.hud = hud_area(labels_.hud.image(), layout_);
     drawn_.hud_renders = labels_.hud.renders();
     drawn_.hover.fill(false);
-    if (const std::vector<Button>* set = buttons_of(state)) {
-        for (std::size_t i = 0; i < set->size() && i < drawn_.hover.size(); ++i) {
-            drawn_.hover[i] = (*set)[i].rect.contains(mouse);
-        }
+    const std::vector<Button>& buttons = screen_of(state).buttons;
+    for (std::size_t i = 0; i < buttons.size() && i < drawn_.hover.size(); ++i) {
+        drawn_.hover[i] = buttons[i].rect.contains(mouse);
     }
     // Only a victory frame draws the confetti, and a frame of another
     // screen before it is painted whole, so only a victory frame's is kept.

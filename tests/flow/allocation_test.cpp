@@ -56,10 +56,10 @@ TEST_F(DrawingAllocation, EveryScreenDrawsWithoutAllocating) {
         SCOPED_TRACE(name(state));
         rules_of(game).state = state;
         if (state == ScreenState::Victory) game.spawn_confetti();
-        const std::vector<Button>* set = state == ScreenState::Menu       ? &view_of(game).menu_buttons
-                                         : state == ScreenState::Pause    ? &view_of(game).pause_buttons
-                                         : state == ScreenState::GameOver ? &view_of(game).gameover_buttons
-                                         : state == ScreenState::Victory  ? &view_of(game).victory_buttons
+        const std::vector<Button>* set = state == ScreenState::Menu       ? &buttons_of(game, ScreenState::Menu)
+                                         : state == ScreenState::Pause    ? &buttons_of(game, ScreenState::Pause)
+                                         : state == ScreenState::GameOver ? &buttons_of(game, ScreenState::GameOver)
+                                         : state == ScreenState::Victory  ? &buttons_of(game, ScreenState::Victory)
                                                                           : nullptr;
         std::vector<Point> spots{{0, 0}};
         if (set) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -21,19 +23,17 @@ namespace {
 
 class ButtonTest : public GameTest {
 protected:
-    int runs = 0;
-
     Button make(const char* label, Point center, Rgb hover = palette::YELLOW) {
-        return Button(label, view_of(game).big, center, palette::WHITE, hover, [this] { ++runs; });
+        return Button(label, view_of(game).big, center, palette::WHITE, hover, Action::ResumeGame);
     }
 
     // Every fully opaque pixel of the label, drawn over any background, shows
     // the drawing color exactly; returns how many there are.
     int opaque_pixels_in(const Button& b, Rgb color) {
         int count = 0;
-        for (int y = 0; y < b.render_text.height(); ++y) {
-            for (int x = 0; x < b.render_text.width(); ++x) {
-                if (b.render_text.at(x, y).a != 255) continue;
+        for (int y = 0; y < b.image.height(); ++y) {
+            for (int x = 0; x < b.image.width(); ++x) {
+                if (b.image.at(x, y).a != 255) continue;
                 ++count;
                 const Rgba got = view_of(game).screen.at(b.rect.x + x, b.rect.y + y);
                 if (got != Rgba(color)) {
@@ -70,9 +70,9 @@ TEST_F(ButtonTest, RectIsTheLabelSizeCenteredWithDivRoundingDown) {
         EXPECT_EQ(b.color, palette::WHITE);
         EXPECT_EQ(b.hover_color, palette::YELLOW);
         // The stored image is the label in its normal color.
-        ASSERT_EQ(b.render_text.width(), label.width());
+        ASSERT_EQ(b.image.width(), label.width());
         for (int y = 0; y < label.height(); ++y) {
-            for (int x = 0; x < label.width(); ++x) ASSERT_EQ(b.render_text.at(x, y), label.at(x, y)) << x << "," << y;
+            for (int x = 0; x < label.width(); ++x) ASSERT_EQ(b.image.at(x, y), label.at(x, y)) << x << "," << y;
         }
     }
 }
@@ -98,9 +98,11 @@ TEST_F(ButtonTest, ClickRunsTheActionOnlyInsideTheHalfOpenRect) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        runs = 0;
-        b.check_click({double(c.x), double(c.y)});
-        EXPECT_EQ(runs, c.hits ? 1 : 0);
+        const std::optional<Action> chosen = b.click({double(c.x), double(c.y)});
+        EXPECT_EQ(chosen.has_value(), c.hits);
+        if (chosen) {
+            EXPECT_STREQ(name(*chosen), name(Action::ResumeGame));
+        }
     }
 }
 
@@ -137,10 +139,10 @@ TEST_F(ButtonTest, LabelIsBlendedOverWhatLiesBeneath) {
     const Button b = make("Resume", {500, 500});
     b.draw(view_of(game).screen, {0, 0});
     int partial = 0;
-    for (int y = 0; y < b.render_text.height(); ++y) {
-        for (int x = 0; x < b.render_text.width(); ++x) {
+    for (int y = 0; y < b.image.height(); ++y) {
+        for (int x = 0; x < b.image.width(); ++x) {
             const Rgba got = view_of(game).screen.at(b.rect.x + x, b.rect.y + y);
-            const int a = b.render_text.at(x, y).a;
+            const int a = b.image.at(x, y).a;
             if (a == 0) {
                 EXPECT_EQ(got, Rgba(palette::BG)) << x << "," << y;
             } else if (a < 255) {
@@ -172,10 +174,10 @@ constexpr SetCase SETS[] = {
 };
 
 const std::vector<Button>& set_named(const Game& game, std::string_view set) {
-    if (set == "menu") return view_of(game).menu_buttons;
-    if (set == "pause") return view_of(game).pause_buttons;
-    if (set == "gameover") return view_of(game).gameover_buttons;
-    return view_of(game).victory_buttons;
+    if (set == "menu") return buttons_of(game, ScreenState::Menu);
+    if (set == "pause") return buttons_of(game, ScreenState::Pause);
+    if (set == "gameover") return buttons_of(game, ScreenState::GameOver);
+    return buttons_of(game, ScreenState::Victory);
 }
 
 TEST_F(ButtonTest, GameMakesFourSetsOfTwoInBigWhiteText) {

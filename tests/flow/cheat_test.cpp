@@ -24,23 +24,23 @@ constexpr const char* LINE = "CHEAT ACTIVATED: Instant Victory!\n";
 
 class Cheat : public GameTest {
 protected:
-    void text(const std::string& typed) { game.handle_event(Event::key_down(Key::Other, typed)); }
+    void text(const std::string& typed) { handle(Event::key_down(Key::Other, typed)); }
     int wins() const { return played().win; }
 
     // Loses the last life to a ghost through the rules.
     void lose() {
         rules_of(game).player.lives = 1;
         rules_of(game).ghosts[0].pos = rules_of(game).player.pos;
-        game.update(0.0);
+        update(0.0);
     }
     // Empties the board and lets the rules find the victory.
     void win() {
         rules_of(game).pellets.clear();
         rules_of(game).power_pellets.clear();
-        game.update(0.0);
+        update(0.0);
     }
     void click(const Button& b) {
-        game.handle_event(Event::mouse_down(1, b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h / 2));
+        handle(Event::mouse_down(1, b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h / 2));
     }
 };
 
@@ -64,9 +64,9 @@ TEST_F(Cheat, CompletesFromEveryState) {
         rules_of(game).player.score = 70;
         const int before = wins();
         testing::internal::CaptureStdout();
-        type(game, "we_ado");
+        type("we_ado");
         EXPECT_STREQ(name(rules_of(game).state), name(c.from));
-        type(game, "r");
+        type("r");
         if (c.restarts) {
             EXPECT_STREQ(name(rules_of(game).state), "PLAY");
             EXPECT_EQ(rules_of(game).player.score, 0);  // a new heroine
@@ -74,9 +74,9 @@ TEST_F(Cheat, CompletesFromEveryState) {
         } else {
             EXPECT_STREQ(name(rules_of(game).state), name(c.from));
         }
-        type(game, "e_mot");
+        type("e_mot");
         EXPECT_EQ(wins(), before);
-        type(game, "h");
+        type("h");
         EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
         EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
         EXPECT_EQ(view_of(game).confetti_parts.size(), 200u);
@@ -88,14 +88,14 @@ TEST_F(Cheat, CompletesFromEveryState) {
 TEST_F(Cheat, PAmongTheKeysPausesPlayOnTheWay) {
     SKIP_UNLESS_STDOUT_CAPTURES();
     rules_of(game).state = ScreenState::Play;
-    type(game, "p");
+    type("p");
     EXPECT_STREQ(name(rules_of(game).state), "PAUSE");
-    type(game, "p");
+    type("p");
     EXPECT_STREQ(name(rules_of(game).state), "PLAY");
-    type(game, "p");
+    type("p");
     EXPECT_STREQ(name(rules_of(game).state), "PAUSE");
     testing::internal::CaptureStdout();
-    type(game, PHRASE);
+    type(PHRASE);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
     EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
 }
@@ -103,14 +103,14 @@ TEST_F(Cheat, PAmongTheKeysPausesPlayOnTheWay) {
 TEST_F(Cheat, CompletingInVictoryThrowsANewBurstAndPlaysTheWinAgain) {
     SKIP_UNLESS_STDOUT_CAPTURES();
     rules_of(game).state = ScreenState::Play;
-    type(game, "we_adore_mot");
+    type("we_adore_mot");
     win();
     ASSERT_STREQ(name(rules_of(game).state), "VICTORY");
     ASSERT_EQ(wins(), 1);
     for (int i = 0; i < 100; ++i) game.update_confetti(1.0 / 60);
     ASSERT_LT(view_of(game).confetti_parts.size(), 200u);
     testing::internal::CaptureStdout();
-    type(game, "h");
+    type("h");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
     EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
     EXPECT_EQ(wins(), 2);
@@ -121,7 +121,7 @@ TEST_F(Cheat, CompletingInVictoryThrowsANewBurstAndPlaysTheWinAgain) {
 }
 
 TEST_F(Cheat, FromTheMenuBeforeAnyGameNothingIsReset) {
-    type(game, PHRASE);
+    type(PHRASE);
     EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
     const Tile starts[] = {{14, 9}, {13, 9}, {15, 9}, {14, 11}};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -136,7 +136,7 @@ TEST_F(Cheat, FromTheMenuBeforeAnyGameNothingIsReset) {
 }
 
 TEST_F(Cheat, ChangesNothingButStateConfettiAndBuffer) {
-    game.handle_event(Event::key_down(Key::Return));
+    handle(Event::key_down(Key::Return));
     rules_of(game).player.score = 450;
     rules_of(game).player.lives = 2;
     rules_of(game).player.pos = {3.25, 1.5};
@@ -148,7 +148,7 @@ TEST_F(Cheat, ChangesNothingButStateConfettiAndBuffer) {
     rules_of(game).pellets.erase({1, 1});
     rules_of(game).power_pellets.erase({2, 2});
     const Scene before = scene_of(game);
-    type(game, PHRASE);
+    type(PHRASE);
     Scene expected = before;
     expected.state = ScreenState::Victory;
     expected.confetti = view_of(game).confetti_parts;
@@ -174,8 +174,8 @@ TEST_F(Cheat, KeysThatTypeNothingDoNotBreakThePhrase) {
         rules_of(game).cheat_buffer.clear();
         testing::internal::CaptureStdout();
         for (char c : std::string_view(PHRASE)) {
-            game.handle_event(Event::key_down(s.key));
-            type(game, std::string(1, c));
+            handle(Event::key_down(s.key));
+            type(std::string(1, c));
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
         EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
@@ -185,14 +185,14 @@ TEST_F(Cheat, KeysThatTypeNothingDoNotBreakThePhrase) {
 TEST_F(Cheat, BackspaceCannotMendATypo) {
     SKIP_UNLESS_STDOUT_CAPTURES();
     testing::internal::CaptureStdout();
-    type(game, "we_adx");
-    game.handle_event(Event::key_down(Key::Other, "\b"));
-    type(game, "ore_moth");
+    type("we_adx");
+    handle(Event::key_down(Key::Other, "\b"));
+    type("ore_moth");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_STREQ(name(rules_of(game).state), "MENU");
     EXPECT_EQ(rules_of(game).cheat_buffer, U"we_adxore_moth");
     testing::internal::CaptureStdout();
-    type(game, PHRASE);
+    type(PHRASE);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
     EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
 }
@@ -204,7 +204,7 @@ TEST_F(Cheat, UpperCaseDoesNotMatch) {
         rules_of(game).state = ScreenState::Menu;
         rules_of(game).cheat_buffer.clear();
         testing::internal::CaptureStdout();
-        type(game, typed);
+        type(typed);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_STREQ(name(rules_of(game).state), "MENU");
     }
@@ -216,9 +216,9 @@ TEST_F(Cheat, PrintableCharactersBeforeThePhraseDoNotStopIt) {
         SCOPED_TRACE(prefix);
         rules_of(game).state = ScreenState::Menu;
         rules_of(game).cheat_buffer.clear();
-        type(game, prefix);
+        type(prefix);
         testing::internal::CaptureStdout();
-        type(game, PHRASE);
+        type(PHRASE);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
         EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
     }
@@ -227,7 +227,7 @@ TEST_F(Cheat, PrintableCharactersBeforeThePhraseDoNotStopIt) {
 TEST_F(Cheat, BufferKeepsTheLastTwentyCharacters) {
     const std::string typed = "abcdefghijklmnopqrstuvwxyz0123";
     for (std::size_t i = 0; i < typed.size(); ++i) {
-        type(game, typed.substr(i, 1));
+        type(typed.substr(i, 1));
         const std::size_t n = std::min<std::size_t>(i + 1, 20);
         const std::string tail = typed.substr(i + 1 - n, n);
         ASSERT_EQ(rules_of(game).cheat_buffer, std::u32string(tail.begin(), tail.end())) << i;
@@ -244,7 +244,7 @@ TEST_F(Cheat, BufferCountsCodePointsNotBytes) {
     EXPECT_EQ(rules_of(game).cheat_buffer.back(), U'\U0001F382');
     // The phrase still fits behind the wide characters and completes.
     testing::internal::CaptureStdout();
-    type(game, PHRASE);
+    type(PHRASE);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
 }
 
@@ -291,27 +291,27 @@ TEST_F(Cheat, OnlyTextOfPrintableCharactersIsAppended) {
 
 TEST_F(Cheat, BufferSurvivesEveryStateChangeAndReset) {
     SKIP_UNLESS_STDOUT_CAPTURES();
-    type(game, "we_");
-    click(view_of(game).menu_buttons[0]);  // start_game
+    type("we_");
+    click(buttons_of(game, ScreenState::Menu)[0]);  // start_game
     ASSERT_STREQ(name(rules_of(game).state), "PLAY");
-    type(game, "ad");
+    type("ad");
     lose();
     ASSERT_STREQ(name(rules_of(game).state), "GAMEOVER");
-    type(game, "o");
-    type(game, "r");  // restart
+    type("o");
+    type("r");  // restart
     ASSERT_STREQ(name(rules_of(game).state), "PLAY");
     EXPECT_EQ(rules_of(game).cheat_buffer, U"we_ador");
     win();
     ASSERT_STREQ(name(rules_of(game).state), "VICTORY");
-    click(view_of(game).victory_buttons[1]);  // go_to_menu
+    click(buttons_of(game, ScreenState::Victory)[1]);  // go_to_menu
     ASSERT_STREQ(name(rules_of(game).state), "MENU");
-    type(game, "e_");
-    click(view_of(game).menu_buttons[0]);
+    type("e_");
+    click(buttons_of(game, ScreenState::Menu)[0]);
     ASSERT_STREQ(name(rules_of(game).state), "PLAY");
-    type(game, "m");
+    type("m");
     EXPECT_EQ(rules_of(game).cheat_buffer, U"we_adore_m");
     testing::internal::CaptureStdout();
-    type(game, "oth");
+    type("oth");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), LINE);
     EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
 }

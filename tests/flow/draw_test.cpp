@@ -301,10 +301,10 @@ TEST_F(Draw, ButtonUnderTheMouseShowsItsHoverColorInTheSameFrame) {
         std::vector<Button>& (*set)(Game&);
     };
     const Case cases[] = {
-        {ScreenState::Menu, [](Game& g) -> std::vector<Button>& { return view_of(g).menu_buttons; }},
-        {ScreenState::Pause, [](Game& g) -> std::vector<Button>& { return view_of(g).pause_buttons; }},
-        {ScreenState::GameOver, [](Game& g) -> std::vector<Button>& { return view_of(g).gameover_buttons; }},
-        {ScreenState::Victory, [](Game& g) -> std::vector<Button>& { return view_of(g).victory_buttons; }},
+        {ScreenState::Menu, [](Game& g) -> std::vector<Button>& { return buttons_of(g, ScreenState::Menu); }},
+        {ScreenState::Pause, [](Game& g) -> std::vector<Button>& { return buttons_of(g, ScreenState::Pause); }},
+        {ScreenState::GameOver, [](Game& g) -> std::vector<Button>& { return buttons_of(g, ScreenState::GameOver); }},
+        {ScreenState::Victory, [](Game& g) -> std::vector<Button>& { return buttons_of(g, ScreenState::Victory); }},
     };
     start();
     for (const Case& c : cases) {
@@ -329,8 +329,8 @@ TEST_F(Draw, ButtonUnderTheMouseShowsItsHoverColorInTheSameFrame) {
 
 TEST_F(Draw, PlayShowsNoButtons) {
     start();
-    for (const std::vector<Button>* set : {&view_of(game).menu_buttons, &view_of(game).pause_buttons,
-                                           &view_of(game).gameover_buttons, &view_of(game).victory_buttons}) {
+    for (const std::vector<Button>* set : {&buttons_of(game, ScreenState::Menu), &buttons_of(game, ScreenState::Pause),
+                                           &buttons_of(game, ScreenState::GameOver), &buttons_of(game, ScreenState::Victory)}) {
         for (const Button& b : *set) {
             Headless::set_mouse(platform_of(game), {double(b.rect.x + 1), double(b.rect.y + 1)});
             game.draw();

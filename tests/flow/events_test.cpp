@@ -66,13 +66,13 @@ Event click_on(const Button& b, int button = 1) {
 
 const std::vector<Button>& set_of(const Game& game, ScreenState s) {
     switch (s) {
-        case ScreenState::Menu: return view_of(game).menu_buttons;
-        case ScreenState::Pause: return view_of(game).pause_buttons;
-        case ScreenState::GameOver: return view_of(game).gameover_buttons;
-        case ScreenState::Victory: return view_of(game).victory_buttons;
+        case ScreenState::Menu: return buttons_of(game, ScreenState::Menu);
+        case ScreenState::Pause: return buttons_of(game, ScreenState::Pause);
+        case ScreenState::GameOver: return buttons_of(game, ScreenState::GameOver);
+        case ScreenState::Victory: return buttons_of(game, ScreenState::Victory);
         case ScreenState::Play: break;
     }
-    return view_of(game).menu_buttons;
+    return buttons_of(game, ScreenState::Menu);
 }
 
 constexpr ScreenState ALL_STATES[] = {ScreenState::Menu, ScreenState::Play, ScreenState::Pause, ScreenState::GameOver,
@@ -111,7 +111,7 @@ TEST_F(Events, EveryRowOfTheStateTable) {
         rules_of(game).state = t.from;
         mark();
         const Event event = t.button < 0 ? Event::key_down(t.key, t.text) : click_on(set_of(game, t.from)[t.button]);
-        game.handle_event(event);
+        handle(event);
         EXPECT_STREQ(name(rules_of(game).state), name(t.to));
         EXPECT_STREQ(name(via_of(game)), name(t.via));
     }
@@ -123,7 +123,7 @@ TEST_F(Events, EnterOrSpaceOutsideTheMenuStartsNothing) {
             SCOPED_TRACE(testing::Message() << name(s) << " key " << int(k));
             rules_of(game).state = s;
             mark();
-            game.handle_event(Event::key_down(k, k == Key::Space ? " " : ""));
+            handle(Event::key_down(k, k == Key::Space ? " " : ""));
             EXPECT_STREQ(name(rules_of(game).state), name(s));
             EXPECT_STREQ(name(via_of(game)), "nothing");
         }
@@ -132,7 +132,7 @@ TEST_F(Events, EnterOrSpaceOutsideTheMenuStartsNothing) {
 
 TEST_F(Events, KeypadEnterNeverStarts) {
     mark();
-    game.handle_event(Event::key_down(Key::KeypadEnter));
+    handle(Event::key_down(Key::KeypadEnter));
     EXPECT_STREQ(name(rules_of(game).state), "MENU");
     EXPECT_STREQ(name(via_of(game)), "nothing");
     EXPECT_FALSE(rules_of(game).initial_pellets.has_value());
@@ -153,7 +153,7 @@ TEST_F(Events, RAndPInTheWrongStatesOnlyFeedTheBuffer) {
         rules_of(game).state = c.state;
         rules_of(game).cheat_buffer.clear();
         mark();
-        game.handle_event(Event::key_down(c.key, c.text));
+        handle(Event::key_down(c.key, c.text));
         EXPECT_STREQ(name(rules_of(game).state), name(c.state));
         EXPECT_STREQ(name(via_of(game)), "nothing");
         EXPECT_EQ(rules_of(game).cheat_buffer.size(), 1u);
@@ -171,7 +171,7 @@ TEST_F(Events, OtherMouseButtonsOnAButtonOnlyClick) {
                 rules_of(game).state = s;
                 mark();
                 const int before = clicks();
-                game.handle_event(click_on(set_of(game, s)[i], n));
+                handle(click_on(set_of(game, s)[i], n));
                 EXPECT_EQ(clicks(), before + 1);
                 EXPECT_STREQ(name(rules_of(game).state), name(s));
                 EXPECT_STREQ(name(via_of(game)), "nothing");
@@ -197,7 +197,7 @@ TEST_F(Events, LeftClickInPlayOrOnAnEmptySpotOnlyClicks) {
         rules_of(game).state = c.state;
         mark();
         const int before = clicks();
-        game.handle_event(Event::mouse_down(1, int(c.at.x), int(c.at.y)));
+        handle(Event::mouse_down(1, int(c.at.x), int(c.at.y)));
         EXPECT_EQ(clicks(), before + 1);
         EXPECT_STREQ(name(rules_of(game).state), name(c.state));
         EXPECT_STREQ(name(via_of(game)), "nothing");
@@ -205,7 +205,7 @@ TEST_F(Events, LeftClickInPlayOrOnAnEmptySpotOnlyClicks) {
 }
 
 TEST_F(Events, ClicksOnTheRightAndBottomEdgesMiss) {
-    const PixelRect r = view_of(game).pause_buttons[0].rect;  // "Resume"
+    const PixelRect r = buttons_of(game, ScreenState::Pause)[0].rect;  // "Resume"
     const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     struct Case {
         int x, y;
@@ -227,7 +227,7 @@ TEST_F(Events, ClicksOnTheRightAndBottomEdgesMiss) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         rules_of(game).state = ScreenState::Pause;
-        game.handle_event(Event::mouse_down(1, c.x, c.y));
+        handle(Event::mouse_down(1, c.x, c.y));
         EXPECT_STREQ(name(rules_of(game).state), c.hits ? "PLAY" : "PAUSE");
     }
 }
@@ -236,7 +236,7 @@ TEST_F(Events, QuitToMenuOnThePauseScreenResetsAndThenClicks) {
     rules_of(game).state = ScreenState::Pause;
     mark();
     const int before = clicks();
-    game.handle_event(click_on(view_of(game).pause_buttons[1]));
+    handle(click_on(buttons_of(game, ScreenState::Pause)[1]));
     EXPECT_STREQ(name(rules_of(game).state), "MENU");
     EXPECT_STREQ(name(via_of(game)), "level reset");
     EXPECT_EQ(clicks(), before + 1);
@@ -264,7 +264,7 @@ TEST_F(Events, ButtonsAnswerOnlyInTheirOwnState) {
         ASSERT_FALSE(overlaps);
         rules_of(game).state = c.state;
         mark();
-        game.handle_event(click_on(b));
+        handle(click_on(b));
         EXPECT_STREQ(name(rules_of(game).state), name(c.state));
         EXPECT_STREQ(name(via_of(game)), "nothing");
     }
@@ -275,18 +275,18 @@ TEST_F(Events, SpaceAppendsASpaceAndEnterNothingInEveryState) {
         SCOPED_TRACE(name(s));
         rules_of(game).state = s;
         rules_of(game).cheat_buffer = U"ab";
-        game.handle_event(Event::key_down(Key::Return));
+        handle(Event::key_down(Key::Return));
         EXPECT_EQ(rules_of(game).cheat_buffer, U"ab");
         rules_of(game).state = s;
-        game.handle_event(Event::key_down(Key::Space, " "));
+        handle(Event::key_down(Key::Space, " "));
         EXPECT_EQ(rules_of(game).cheat_buffer, U"ab ");
     }
 }
 
 TEST_F(Events, OnlyKeyDownsReachTheCheatBuffer) {
-    game.handle_event(Event::key_down(Key::Other, "q"));
-    game.handle_event(Event::mouse_down(1, 10, 10));
-    game.handle_event(Event::mouse_down(3, 10, 10));
+    handle(Event::key_down(Key::Other, "q"));
+    handle(Event::mouse_down(1, 10, 10));
+    handle(Event::mouse_down(3, 10, 10));
     EXPECT_EQ(rules_of(game).cheat_buffer, U"q");
 }
 

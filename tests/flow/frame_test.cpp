@@ -236,7 +236,7 @@ TEST_F(Composition, PauseAndGameOverDimTheWholePlayViewThenTitleThenButtons) {
         SCOPED_TRACE(name(c.state));
         rules_of(game).state = c.state;
         const std::vector<Button>& set =
-            c.state == ScreenState::Pause ? view_of(game).pause_buttons : view_of(game).gameover_buttons;
+            c.state == ScreenState::Pause ? buttons_of(game, ScreenState::Pause) : buttons_of(game, ScreenState::GameOver);
         // The last pixel inside, so a mouse reading that differs by one shows.
         const PixelRect r = set[1].rect;
         const Point mouse{double(r.x + r.w - 1), double(r.y + r.h - 1)};
@@ -258,8 +258,8 @@ TEST_F(Composition, VictoryStepsAndDrawsTheConfettiThenTextsThenButtons) {
     rules_of(game).state = ScreenState::Victory;
     game.spawn_confetti();
     std::vector<ConfettiParticle> parts = view_of(game).confetti_parts;
-    const Point mouse{double(view_of(game).victory_buttons[1].rect.x + 5),
-                      double(view_of(game).victory_buttons[1].rect.y + 5)};
+    const Point mouse{double(buttons_of(game, ScreenState::Victory)[1].rect.x + 5),
+                      double(buttons_of(game, ScreenState::Victory)[1].rect.y + 5)};
     Headless::set_mouse(platform_of(game), mouse);
     Random rng = rules_of(game).rng;
     game.draw();
@@ -271,7 +271,7 @@ TEST_F(Composition, VictoryStepsAndDrawsTheConfettiThenTextsThenButtons) {
     draw_text_centered(view_of(game).screen, view_of(game).huge, "Happy Birthday Wenlie!", palette::YELLOW, 960, 360);
     draw_text_centered(view_of(game).screen, view_of(game).big, "Mavrin collected all the cheesecakes \U0001F382",
                        palette::WHITE, 960, 430);
-    buttons(view_of(game).victory_buttons, mouse);
+    buttons(buttons_of(game, ScreenState::Victory), mouse);
     // The signature's wording is free; every row away from it must match.
     const Layer line = render_text(view_of(game).font, "Xg", palette::PINK);
     const int top = 480 - line.height(), bottom = 480 + line.height();
@@ -284,8 +284,8 @@ TEST_F(Composition, VictoryStepsAndDrawsTheConfettiThenTextsThenButtons) {
 }
 
 TEST_F(Composition, MenuIsItsPictureTextsAndButtonsOnly) {
-    const Point mouse{double(view_of(game).menu_buttons[0].rect.x + 4),
-                      double(view_of(game).menu_buttons[0].rect.y + 4)};
+    const Point mouse{double(buttons_of(game, ScreenState::Menu)[0].rect.x + 4),
+                      double(buttons_of(game, ScreenState::Menu)[0].rect.y + 4)};
     Headless::set_mouse(platform_of(game), mouse);
     game.draw();
     const std::vector<std::uint32_t> drawn = pixels();
@@ -293,7 +293,7 @@ TEST_F(Composition, MenuIsItsPictureTextsAndButtonsOnly) {
     copy(view_of(game).screen, view_of(game).menu_bg, 0, 0);
     draw_text_centered(view_of(game).screen, view_of(game).huge, "Plumtide", palette::WHITE, 960, 360);
     draw_text_centered(view_of(game).screen, view_of(game).big, "Maze Edition - Fullscreen", palette::LILAC, 960, 430);
-    buttons(view_of(game).menu_buttons, mouse);
+    buttons(buttons_of(game, ScreenState::Menu), mouse);
     // The credit's wording is free; every row away from it must match.
     const Layer line = render_text(view_of(game).font, "Xg", palette::PINK);
     const int top = 1020 - line.height(), bottom = 1020 + line.height();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -24,7 +25,7 @@
 
 // Prepared before the game is built: the game opens its data files by bare
 // name, and there is no sound card, so it works in the assets folder with a
-// silent audio driver (the effects then load, and Sound::plays counts cues).
+// silent audio driver (the effects then load).
 struct HeadlessSetting {
     HeadlessSetting() {
         test_support::set_env("SDL_AUDIODRIVER", TEST_AUDIO_DRIVER);
@@ -33,7 +34,7 @@ struct HeadlessSetting {
     }
 };
 
-// How often each of the six effects has been asked to play.
+// How often each of the six effects has been played.
 struct Cues {
     int eat = 0, power = 0, ghost = 0, hit = 0, win = 0, click = 0;
     friend bool operator==(const Cues&, const Cues&) = default;
@@ -48,11 +49,26 @@ inline void PrintTo(const Cues& c, std::ostream* os) {
         << ", click " << c.click << "}";
 }
 
-// -1 for an effect that is not loaded.
-inline Cues cues(const flow::Game& g) {
-    auto n = [](const std::optional<platform::Sound>& s) { return s ? s->plays : -1; };
-    return {n(sounds_of(g).eat), n(sounds_of(g).power), n(sounds_of(g).ghost),
-            n(sounds_of(g).hit), n(sounds_of(g).win),   n(sounds_of(g).click)};
+// The cues a game played, counted from what its update and handle_event
+// returned.
+struct CueTally {
+    std::array<int, flow::CUE_COUNT> counts{};
+    void add(flow::Cue cue) { ++counts[static_cast<std::size_t>(cue)]; }
+    void add(std::span<const flow::Cue> played) {
+        for (flow::Cue cue : played) add(cue);
+    }
+    void add(std::optional<flow::Cue> played) {
+        if (played) add(*played);
+    }
+};
+
+// The tally by effect; -1 for an effect that is not loaded.
+inline Cues cues(const flow::Game& g, const CueTally& tally) {
+    auto n = [&](flow::Cue cue) {
+        return flow::GameProbe::loaded(g, cue) ? tally.counts[static_cast<std::size_t>(cue)] : -1;
+    };
+    return {n(flow::Cue::Eat), n(flow::Cue::Power), n(flow::Cue::Ghost),
+            n(flow::Cue::Hit), n(flow::Cue::Win),   n(flow::Cue::Click)};
 }
 
 inline std::string show(Vec v) {
@@ -79,23 +95,26 @@ inline void park_ghost(ghosts::Ghost& ghost, Vec pos, Vec dir, ghosts::GhostMode
     ghost.state = state;
 }
 
-// Types text as key downs, one per character, each carrying its text; the
-// letters the game reacts to come with their own key codes.
-inline void type(flow::Game& g, std::string_view text) {
-    for (char c : text) {
-        platform::Key key = platform::Key::Other;
-        switch (c) {
-            case 'w': key = platform::Key::W; break;
-            case 'a': key = platform::Key::A; break;
-            case 's': key = platform::Key::S; break;
-            case 'd': key = platform::Key::D; break;
-            case 'p': key = platform::Key::P; break;
-            case 'r': key = platform::Key::R; break;
-            case ' ': key = platform::Key::Space; break;
-            default: break;
-        }
-        g.handle_event(platform::Event::key_down(key, std::string(1, c)));
+// A typed character as its key down, carrying its text; the letters the
+// game reacts to come with their own key codes.
+inline platform::Event key_down_for(char c) {
+    platform::Key key = platform::Key::Other;
+    switch (c) {
+        case 'w': key = platform::Key::W; break;
+        case 'a': key = platform::Key::A; break;
+        case 's': key = platform::Key::S; break;
+        case 'd': key = platform::Key::D; break;
+        case 'p': key = platform::Key::P; break;
+        case 'r': key = platform::Key::R; break;
+        case ' ': key = platform::Key::Space; break;
+        default: break;
     }
+    return platform::Event::key_down(key, std::string(1, c));
+}
+
+// Types text as key downs, one per character.
+inline void type(flow::Game& g, std::string_view text) {
+    for (char c : text) g.handle_event(key_down_for(c));
 }
 
 // Everything the rules and the resets may touch, copied out for comparison.
@@ -211,16 +230,24 @@ struct HeadlessGame {
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(sounds_of(game).eat && sounds_of(game).power && sounds_of(game).ghost && sounds_of(game).hit &&
-                    sounds_of(game).win && sounds_of(game).click)
-            << "the effects did not load with the dummy audio driver";
+        for (std::size_t i = 0; i < flow::CUE_COUNT; ++i) {
+            ASSERT_TRUE(flow::GameProbe::loaded(game, static_cast<flow::Cue>(i)))
+                << flow::CUE_FILES[i] << " did not load with a silent audio driver";
+        }
     }
 
+    // The game's operations that play cues, each counting what it played.
+    void update(double dt) { tally_.add(game.update(dt)); }
+    void handle(const platform::Event& event) { tally_.add(game.handle_event(event)); }
+    void type(std::string_view text) {
+        for (char c : text) handle(key_down_for(c));
+    }
     // Cue counts since the start of the test.
-    Cues played() const { return cues(game); }
+    Cues played() const { return cues(game, tally_); }
 
     HeadlessSetting setting;
     flow::Game game{pixels::Size{1920, 1080}};
+    CueTally tally_;
 };
 
 // Every piece of the confetti lies where a fresh burst starts: across the

@@ -51,12 +51,12 @@ TEST_P(PartialConfetti, PiecesRepaintedAloneMatchTheWholeVictoryScreen) {
             partial.spawn_confetti();
             whole.spawn_confetti();
         }
-        const Button& b = view_of(partial).victory_buttons[static_cast<std::size_t>(frame / 20 % 2)];
+        const Button& b = buttons_of(partial, ScreenState::Victory)[static_cast<std::size_t>(frame / 20 % 2)];
         const Point mouse = frame % 40 < 20 ? Point{1, 1} : Point{b.rect.x + 3.0, b.rect.y + 3.0};
         Headless::set_mouse(platform_of(partial), mouse);
         Headless::set_mouse(platform_of(whole), mouse);
         const PixelRect box =
-            confetti_bounds(view_of(partial).confetti_parts, {0, 0, view_of(partial).width, view_of(partial).height});
+            confetti_bounds(view_of(partial).confetti_parts, {0, 0, view_of(partial).screen.width, view_of(partial).screen.height});
         partial.draw();
         whole.draw();
         const std::optional<Point> d = first_difference(view_of(partial).screen, view_of(whole).screen);

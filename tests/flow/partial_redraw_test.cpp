@@ -103,14 +103,14 @@ TEST_P(PartialRedraw, FramesMatchTheWholeRedrawThroughEveryScreen) {
     auto play = [&](int i) { pair.steer(i / 37 % 4); };
 
     // The menu with its buttons lighting up under the mouse.
-    ASSERT_TRUE(run(30, [&](int i) { pair.mouse(hover_spot(view_of(partial).menu_buttons, i)); }));
+    ASSERT_TRUE(run(30, [&](int i) { pair.mouse(hover_spot(buttons_of(partial, ScreenState::Menu), i)); }));
     pair.key(Key::Return, "\r");
     pair.mouse({1, 1});
     ASSERT_TRUE(run(400, play));
     // Pause, the buttons hovered, then back through the Resume button.
     pair.key(Key::P, "p");
-    ASSERT_TRUE(run(60, [&](int i) { pair.mouse(hover_spot(view_of(partial).pause_buttons, i)); }));
-    pair.click(center_of(view_of(partial).pause_buttons[0]));
+    ASSERT_TRUE(run(60, [&](int i) { pair.mouse(hover_spot(buttons_of(partial, ScreenState::Pause), i)); }));
+    pair.click(center_of(buttons_of(partial, ScreenState::Pause)[0]));
     ASSERT_TRUE(run(300, [&](int i) {
         play(i);
         // A stall on the partial side only: it draws that frame whole.
@@ -120,7 +120,7 @@ TEST_P(PartialRedraw, FramesMatchTheWholeRedrawThroughEveryScreen) {
     }));
     // Victory by the typed phrase, the confetti falling until it is gone.
     pair.type("we_adore_moth");
-    ASSERT_TRUE(run(200, [&](int i) { pair.mouse(hover_spot(view_of(partial).victory_buttons, i)); }));
+    ASSERT_TRUE(run(200, [&](int i) { pair.mouse(hover_spot(buttons_of(partial, ScreenState::Victory), i)); }));
     pair.key(Key::R, "r");
     ASSERT_TRUE(run(200, play));
     // The last life lost to a ghost put on her: game over.
@@ -129,7 +129,7 @@ TEST_P(PartialRedraw, FramesMatchTheWholeRedrawThroughEveryScreen) {
         for (Ghost& gh : rules_of(g).ghosts) gh.frightened_timer = 0;
         park_ghost(rules_of(g).ghosts[1], rules_of(g).player.pos, {0, 0}, GhostMode::Chase);
     });
-    ASSERT_TRUE(run(80, [&](int i) { pair.mouse(hover_spot(view_of(partial).gameover_buttons, i)); }));
+    ASSERT_TRUE(run(80, [&](int i) { pair.mouse(hover_spot(buttons_of(partial, ScreenState::GameOver), i)); }));
     pair.key(Key::R, "r");
     ASSERT_TRUE(run(300, [&](int i) {
         play(i);

@@ -51,8 +51,8 @@ TEST_F(Quit, EscapeAmongPendingEventsEndsTheProcess) {
 
 TEST_F(Quit, ClickOnQuitEndsTheProcessWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_EQ(view_of(game).menu_buttons[1].text, "Quit");
-    EXPECT_EXIT(game.handle_event(click_on(view_of(game).menu_buttons[1])), testing::ExitedWithCode(0), "");
+    ASSERT_EQ(buttons_of(game, ScreenState::Menu)[1].text, "Quit");
+    EXPECT_EXIT(game.handle_event(click_on(buttons_of(game, ScreenState::Menu)[1])), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ struct Lockstep : GamePair {
         for (int i = 0; i < count; ++i) {
             steer(i / 29 % 4);
             each([&](Game& g) {
-                Headless::set_mouse(platform_of(g), {view_of(g).width / 2.0, view_of(g).height / 2.0 + (i % 40) * 3});
+                Headless::set_mouse(platform_of(g), {view_of(g).screen.width / 2.0, view_of(g).screen.height / 2.0 + (i % 40) * 3});
                 if (rules_of(g).state == ScreenState::Play) g.poll_held_keys();
                 // Until the resize the two draw at two sizes, which take
                 // different counts from rng; the rules must see one stream.
@@ -140,10 +140,10 @@ TEST_P(Refit, DrawsAsAGameStartedAtTheNewSize) {
     // The rules never saw the size: both games are in one state.
     expect_scene(scene_of(refit), scene_of(fresh));
     // Taken anew, not kept from the first screen.
-    EXPECT_EQ(view_of(refit).width, c.to.width);
-    EXPECT_EQ(view_of(refit).height, c.to.height);
+    EXPECT_EQ(view_of(refit).screen.width, c.to.width);
+    EXPECT_EQ(view_of(refit).screen.height, c.to.height);
     EXPECT_EQ(view_of(refit).layout.tile_size, view_of(fresh).layout.tile_size);
-    EXPECT_EQ(view_of(refit).menu_buttons[0].rect.w, view_of(fresh).menu_buttons[0].rect.w);
+    EXPECT_EQ(buttons_of(refit, ScreenState::Menu)[0].rect.w, buttons_of(fresh, ScreenState::Menu)[0].rect.w);
 }
 
 // Down and up across 1080 pixels (the fonts shrink below), to the smallest

@@ -195,13 +195,13 @@ TEST_F(ResetTest, AfterALostLifeSheWalksOnFromTheStartInHerDirection) {
         park_heroine(game, center_of({8, 15}), d);
         park_ghost(rules_of(game).ghosts[0], rules_of(game).player.pos, {1, 0}, GhostMode::Scatter);
         const int lives = rules_of(game).player.lives;
-        game.update(FRAME);
+        update(FRAME);
         ASSERT_EQ(rules_of(game).player.lives, lives - 1);
         EXPECT_EQ(show(rules_of(game).player.pos), show(START_POS));
         EXPECT_EQ(show(rules_of(game).player.tile), show(START_TILE));
         EXPECT_EQ(show(rules_of(game).player.dir), show(d));
         EXPECT_EQ(show(rules_of(game).player.next_dir), show(d));
-        game.update(FRAME);
+        update(FRAME);
         const double step = PLAYER_SPEED_TPS * FRAME;
         EXPECT_EQ(show(rules_of(game).player.pos), show(Vec{START_POS.x + d.x * step, START_POS.y + d.y * step}));
         EXPECT_EQ(show(rules_of(game).player.dir), show(d));
@@ -305,12 +305,13 @@ TEST(ResetSnapshot, CheatThenAVictoryButtonTakesTheFullBoard) {
     for (std::size_t button = 0; button < 2; ++button) {
         HeadlessGame headless;
         Game& g = headless.game;
-        SCOPED_TRACE(view_of(g).victory_buttons.at(button).text);
+        SCOPED_TRACE(buttons_of(g, ScreenState::Victory).at(button).text);
         type(g, "we_adore_moth");
         ASSERT_STREQ(name(rules_of(g).state), "VICTORY");
         // The ghosts still stand on their start tiles: no reset has run yet.
         ASSERT_EQ(show(rules_of(g).ghosts[0].tile), show(Tile{14, 9}));
-        view_of(g).victory_buttons.at(button).action();
+        const Button& chosen = buttons_of(g, ScreenState::Victory).at(button);
+        g.handle_event(Event::mouse_down(1, chosen.rect.x + chosen.rect.w / 2, chosen.rect.y + chosen.rect.h / 2));
         EXPECT_STREQ(name(rules_of(g).state), button == 0 ? "PLAY" : "MENU");
         ASSERT_TRUE(rules_of(g).initial_pellets && rules_of(g).initial_power_pellets);
         EXPECT_TRUE(*rules_of(g).initial_pellets == full.small);

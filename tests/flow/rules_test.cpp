@@ -90,7 +90,7 @@ TEST_F(RulesTest, EatingScoresOnceRemovesTheTileKeepsTheCellAndPlaysItsCue) {
         const Cues before = played();
         const Cues once{.eat = c.mega ? 0 : 1, .power = c.mega ? 1 : 0};
 
-        game.update(c.dt);
+        update(c.dt);
 
         ASSERT_EQ(show(rules_of(game).player.tile), show(c.tile));
         EXPECT_EQ(rules_of(game).player.score, c.mega ? 50 : 10);
@@ -114,7 +114,7 @@ TEST_F(RulesTest, EatingScoresOnceRemovesTheTileKeepsTheCellAndPlaysItsCue) {
 
         // Standing on the eaten tile scores nothing more.
         park_heroine(game, center_of(c.tile));
-        game.update(c.dt);
+        update(c.dt);
         EXPECT_EQ(rules_of(game).player.score, c.mega ? 50 : 10);
         EXPECT_EQ(played() - before, once);
     }
@@ -124,12 +124,12 @@ TEST_F(RulesTest, SecondMegaRestartsEverySpellAndThePowerAtEight) {
     game.start_game();
     rules_of(game).rng = Random(7);
     park_heroine(game, center_of({2, 2}));
-    game.update(FRAME);
-    for (int i = 0; i < 120; ++i) game.update(FRAME);
+    update(FRAME);
+    for (int i = 0; i < 120; ++i) update(FRAME);
 
     // The red ghost is caught and back in scatter, the pink one's spell has ended.
     park_ghost(rules_of(game).ghosts[0], rules_of(game).player.pos, {1, 0}, GhostMode::Frightened);
-    game.update(FRAME);
+    update(FRAME);
     ASSERT_STREQ(name(rules_of(game).ghosts[0].state), "scatter");
     ASSERT_EQ(show(rules_of(game).ghosts[0].pos), show(GHOST_CENTER_POS));
     rules_of(game).ghosts[1].state = GhostMode::Chase;
@@ -137,7 +137,7 @@ TEST_F(RulesTest, SecondMegaRestartsEverySpellAndThePowerAtEight) {
     ASSERT_LT(rules_of(game).player.power_timer, FRIGHTENED_TIME - 1.0);
 
     park_heroine(game, center_of({25, 2}));
-    game.update(FRAME);
+    update(FRAME);
 
     EXPECT_EQ(rules_of(game).player.score, 50 + 200 + 50);
     EXPECT_EQ(played().power, 2);
@@ -173,7 +173,7 @@ TEST_F(RulesTest, GlobalModeTimerFiresAtSevenOrMoreAndSparesFrightenedGhosts) {
         }
         rules_of(game).ghosts[3].set_frightened(5.0);
 
-        game.update(c.dt);
+        update(c.dt);
 
         const GhostMode after =
             c.flips ? (c.before == GhostMode::Scatter ? GhostMode::Chase : GhostMode::Scatter) : c.before;
@@ -199,7 +199,7 @@ void park_in_pocket(Game& game) {
 TEST_F(RulesTest, FromALevelResetGhostsScatterThroughUpdate875AndChaseFrom876) {
     park_in_pocket(game);
     for (int u = 1; u <= 1314; ++u) {
-        game.update(FRAME);
+        update(FRAME);
         const char* global = (u < 438 || (u >= 876 && u < 1314)) ? "scatter" : "chase";
         const char* own = (u <= 875 || u == 1314) ? "scatter" : "chase";
         ASSERT_STREQ(name(rules_of(game).ghost_mode), global) << "update " << u;
@@ -214,11 +214,11 @@ TEST_F(RulesTest, SpellFromUpdatePEndsInP499AndTheOwnTimerFlipsInP500AndP938) {
     // No global flip falls on P + 500: they come at 438, 876 and 1314.
     constexpr int P = 100;
     park_in_pocket(game);
-    for (int u = 1; u < P; ++u) game.update(FRAME);
+    for (int u = 1; u < P; ++u) update(FRAME);
     rules_of(game).power_pellets.insert(rules_of(game).player.tile);
 
     for (int u = P; u <= P + 938; ++u) {
-        game.update(FRAME);
+        update(FRAME);
         const int k = u - P;
         const char* want = k <= 498 ? "frightened" : k == 499 ? "chase" : k < 938 ? "scatter" : "chase";
         for (const Ghost& g : rules_of(game).ghosts) {
@@ -289,7 +289,7 @@ TEST_F(RulesTest, ContactPassSettlesEveryGhostInListOrder) {
         const Cues before = played();
         const Vec her_before = rules_of(game).player.pos;
 
-        game.update(FRAME);
+        update(FRAME);
 
         EXPECT_EQ(played() - before, c.cues);
         EXPECT_EQ(rules_of(game).player.lives, c.lives_after);
@@ -326,7 +326,7 @@ TEST_F(RulesTest, ContactNeedsAStraightLineDistanceBelowHalfATile) {
         rules_of(game).pellets.erase(HER_TILE);
         // Off every tile center and with no time passing, nothing moves.
         park_ghost(rules_of(game).ghosts[0], {8.5 + c.offset.x, 15.5 + c.offset.y}, {1, 0}, GhostMode::Chase);
-        game.update(0.0);
+        update(0.0);
         EXPECT_EQ(rules_of(game).player.lives, c.touches ? LIVES - 1 : LIVES);
     }
 }
@@ -364,7 +364,7 @@ TEST_F(RulesTest, EmptyBoardEndsInVictoryWithAFreshBurstAndTheWinCue) {
         view_of(game).confetti_parts.assign(3, ConfettiParticle{-50, -50, 0, 0, 9, {}});
         const Cues before = played();
 
-        game.update(FRAME);
+        update(FRAME);
 
         EXPECT_EQ(played() - before, c.cues);
         EXPECT_STREQ(name(rules_of(game).state), c.state);
@@ -396,7 +396,7 @@ TEST_F(RulesTest, UpdateChangesNothingOutsidePlay) {
         const Scene before = scene_of(game);
         const Cues cues_before = played();
 
-        game.update(0.1);
+        update(0.1);
 
         expect_scene(scene_of(game), before);
         EXPECT_EQ(played(), cues_before);
@@ -419,7 +419,7 @@ TEST_F(RulesTest, FramesShorterThanASeventhOfASecondNeverReachThePockets) {
         }
         if (rules_of(game).player.lives < LIVES) rules_of(game).player.lives = LIVES;
         // Whole milliseconds, as the clock gives them: 1 to 142 ms.
-        game.update(static_cast<double>(1 + script() % 142) / 1000.0);
+        update(static_cast<double>(1 + script() % 142) / 1000.0);
         ASSERT_STREQ(name(rules_of(game).state), "PLAY") << "frame " << frame;
         ASSERT_GE(rules_of(game).pellets.size() + rules_of(game).power_pellets.size(), 42) << "frame " << frame;
         for (Tile t : pockets) ASSERT_TRUE(rules_of(game).pellets.contains(t)) << show(t) << ", frame " << frame;
@@ -429,34 +429,32 @@ TEST_F(RulesTest, FramesShorterThanASeventhOfASecondNeverReachThePockets) {
 }
 
 TEST_F(RulesTest, RulesRunWithoutSoundsWhenTheEffectsAreEmpty) {
-    for (auto* s : {&sounds_of(game).eat, &sounds_of(game).power, &sounds_of(game).ghost, &sounds_of(game).hit,
-                    &sounds_of(game).win, &sounds_of(game).click})
-        s->reset();
+    for (std::optional<Sound>& effect : GameProbe::effects(game)) effect.reset();
     game.start_game();
     park_heroine(game, center_of(HER_TILE));
-    game.update(FRAME);
+    update(FRAME);
     EXPECT_EQ(rules_of(game).player.score, 10);
 
     park_heroine(game, center_of({2, 2}));
-    game.update(FRAME);
+    update(FRAME);
     EXPECT_EQ(rules_of(game).player.score, 60);
     EXPECT_STREQ(name(rules_of(game).ghosts[3].state), "frightened");
 
     park_ghost(rules_of(game).ghosts[0], rules_of(game).player.pos, {1, 0}, GhostMode::Frightened);
-    game.update(FRAME);
+    update(FRAME);
     EXPECT_EQ(rules_of(game).player.score, 260);
 
     park_ghost(rules_of(game).ghosts[1], rules_of(game).player.pos, {1, 0}, GhostMode::Chase);
-    game.update(FRAME);
+    update(FRAME);
     EXPECT_EQ(rules_of(game).player.lives, LIVES - 1);
     EXPECT_EQ(show(rules_of(game).player.pos), show(START_POS));
 
     rules_of(game).pellets.clear();
     rules_of(game).power_pellets.clear();
-    game.update(FRAME);
+    update(FRAME);
     EXPECT_STREQ(name(rules_of(game).state), "VICTORY");
     EXPECT_EQ(view_of(game).confetti_parts.size(), 200u);
-    EXPECT_EQ(cues(game), (Cues{-1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(played(), (Cues{-1, -1, -1, -1, -1, -1}));
 }
 
 // The rules alone, with no platform, window or sound: what an update sets

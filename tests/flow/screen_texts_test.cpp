@@ -45,14 +45,14 @@ struct ScreenSet {
 };
 
 constexpr ScreenSet SCREENS[] = {
-    {ScreenState::Menu, [](const Game& g) -> std::vector<TextLine>& { return view_of(g).menu_texts; },
-     [](const Game& g) -> std::vector<Button>& { return view_of(g).menu_buttons; }},
-    {ScreenState::Pause, [](const Game& g) -> std::vector<TextLine>& { return view_of(g).pause_texts; },
-     [](const Game& g) -> std::vector<Button>& { return view_of(g).pause_buttons; }},
-    {ScreenState::GameOver, [](const Game& g) -> std::vector<TextLine>& { return view_of(g).gameover_texts; },
-     [](const Game& g) -> std::vector<Button>& { return view_of(g).gameover_buttons; }},
-    {ScreenState::Victory, [](const Game& g) -> std::vector<TextLine>& { return view_of(g).victory_texts; },
-     [](const Game& g) -> std::vector<Button>& { return view_of(g).victory_buttons; }},
+    {ScreenState::Menu, [](const Game& g) -> std::vector<TextLine>& { return texts_of(g, ScreenState::Menu); },
+     [](const Game& g) -> std::vector<Button>& { return buttons_of(g, ScreenState::Menu); }},
+    {ScreenState::Pause, [](const Game& g) -> std::vector<TextLine>& { return texts_of(g, ScreenState::Pause); },
+     [](const Game& g) -> std::vector<Button>& { return buttons_of(g, ScreenState::Pause); }},
+    {ScreenState::GameOver, [](const Game& g) -> std::vector<TextLine>& { return texts_of(g, ScreenState::GameOver); },
+     [](const Game& g) -> std::vector<Button>& { return buttons_of(g, ScreenState::GameOver); }},
+    {ScreenState::Victory, [](const Game& g) -> std::vector<TextLine>& { return texts_of(g, ScreenState::Victory); },
+     [](const Game& g) -> std::vector<Button>& { return buttons_of(g, ScreenState::Victory); }},
 };
 
 // The texts and the buttons.
@@ -131,10 +131,10 @@ TEST_P(ScreenTexts, AClickOnADrawnButtonRunsIt) {
         Headless::set_mouse(platform_of(game), {-10, -10});
         game.draw();
         // The middle of the label's ink as drawn.
-        int x0 = view_of(game).width, x1 = -1, y0 = view_of(game).height, y1 = -1;
-        for (int y = 0; y < b.render_text.height(); ++y) {
-            for (int x = 0; x < b.render_text.width(); ++x) {
-                if (b.render_text.at(x, y).a != 255 ||
+        int x0 = view_of(game).screen.width, x1 = -1, y0 = view_of(game).screen.height, y1 = -1;
+        for (int y = 0; y < b.image.height(); ++y) {
+            for (int x = 0; x < b.image.width(); ++x) {
+                if (b.image.at(x, y).a != 255 ||
                     view_of(game).screen.at(b.rect.x + x, b.rect.y + y) != Rgba(palette::WHITE)) {
                     continue;
                 }

@@ -76,8 +76,8 @@ public:
     // outside the window; mostly with the left button.
     Event click(const Game& game) {
         const int button = chance(0.7) ? 1 : between(2, 9);
-        const std::vector<Button>* sets[] = {&view_of(game).menu_buttons, &view_of(game).pause_buttons,
-                                             &view_of(game).gameover_buttons, &view_of(game).victory_buttons};
+        const std::vector<Button>* sets[] = {&buttons_of(game, ScreenState::Menu), &buttons_of(game, ScreenState::Pause),
+                                             &buttons_of(game, ScreenState::GameOver), &buttons_of(game, ScreenState::Victory)};
         if (chance(0.6)) {
             const std::vector<Button>& set = *sets[between(0, 3)];
             const PixelRect r = set[static_cast<std::size_t>(between(0, static_cast<int>(set.size()) - 1))].rect;
@@ -100,6 +100,15 @@ public:
 private:
     std::mt19937_64 engine_;
 };
+
+// Whether the event is a left click that a Quit button of the current screen takes.
+bool chooses_quit(const Game& game, const Event& e) {
+    if (e.kind != Event::Kind::MouseDown || e.button != 1) return false;
+    for (const Button& b : buttons_of(game, rules_of(game).state)) {
+        if (b.action == Action::QuitGame && b.rect.contains({double(e.x), double(e.y)})) return true;
+    }
+    return false;
+}
 
 bool unit_or_zero(Vec d) {
     const double ax = d.x < 0 ? -d.x : d.x, ay = d.y < 0 ? -d.y : d.y;
@@ -242,9 +251,8 @@ TEST(Soak, RandomInputKeepsEveryPromise) {
     Game game{SCREEN};
     rules_of(game).rng = Random(static_cast<std::uint32_t>(seed));
     // The menu's Quit ends the process; here it only counts.
-    ASSERT_EQ(view_of(game).menu_buttons.at(1).text, "Quit");
+    ASSERT_EQ(buttons_of(game, ScreenState::Menu).at(1).action, Action::QuitGame);
     long quits = 0;
-    view_of(game).menu_buttons[1].action = [&quits] { ++quits; };
 
     Board full;
     {
@@ -281,7 +289,13 @@ TEST(Soak, RandomInputKeepsEveryPromise) {
         // each is checked on its own.
         for (const Event& event : platform_of(game).events()) {
             const Board before_event = board_of(game);
-            game.handle_event(event);
+            if (chooses_quit(game, event)) {
+                // Counted, and handed on as a click that chooses nothing.
+                ++quits;
+                game.handle_event(Event::mouse_down(2, event.x, event.y));
+            } else {
+                game.handle_event(event);
+            }
             if (std::string e = broken_by_event(game, before_event, full); !e.empty()) return fail(e);
         }
         if (rules_of(game).state == ScreenState::Play) game.poll_held_keys();

@@ -2,9 +2,11 @@
 
 // The tests' one way into a game's parts: the rules' fields to arrange a
 // scene and to compare whole states, the view's to look at what was drawn
-// and how it is laid out, the platform to feed it events, and the effects
-// to count their cues. The game itself offers only its operations.
+// and how it is laid out, the platform to feed it events, and whether the
+// effects loaded. The game itself offers only its operations.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,8 +18,6 @@ namespace flow {
 
 struct GameProbe {
     struct RulesFields {
-        int& cols;
-        int& rows;
         world::Grid& grid;
         world::TileSet& pellets;
         world::TileSet& power_pellets;
@@ -34,22 +34,14 @@ struct GameProbe {
 
     struct ViewFields {
         pixels::Canvas& screen;
-        int& width;
-        int& height;
         platform::Font& font;
         platform::Font& big;
         platform::Font& huge;
         render::Layout& layout;
         platform::Image& menu_bg;
         std::vector<render::ConfettiParticle>& confetti_parts;
-        std::vector<Button>& menu_buttons;
-        std::vector<Button>& pause_buttons;
-        std::vector<Button>& gameover_buttons;
-        std::vector<Button>& victory_buttons;
-        std::vector<render::TextLine>& menu_texts;
-        std::vector<render::TextLine>& pause_texts;
-        std::vector<render::TextLine>& gameover_texts;
-        std::vector<render::TextLine>& victory_texts;
+        // Each screen's lines and buttons, by screen state.
+        std::array<View::Screen, SCREEN_COUNT>& screens;
         // The status line's glyphs and label.
         View::Labels& labels;
         // Off, every frame is drawn whole: the reference partial frames match.
@@ -57,19 +49,8 @@ struct GameProbe {
         render::Damage& damage;
     };
 
-    struct SoundFields {
-        std::optional<platform::Sound>& eat;
-        std::optional<platform::Sound>& power;
-        std::optional<platform::Sound>& ghost;
-        std::optional<platform::Sound>& hit;
-        std::optional<platform::Sound>& win;
-        std::optional<platform::Sound>& click;
-    };
-
     static RulesFields rules(Rules& r) {
-        return {r.cols_,
-                r.rows_,
-                r.grid_,
+        return {r.grid_,
                 r.pellets_,
                 r.power_pellets_,
                 r.initial_pellets_,
@@ -84,22 +65,13 @@ struct GameProbe {
     }
     static ViewFields view(View& v) {
         return {v.screen_,
-                v.width_,
-                v.height_,
                 v.font_,
                 v.big_,
                 v.huge_,
                 v.layout_,
                 v.menu_bg_,
                 v.confetti_parts_,
-                v.menu_buttons_,
-                v.pause_buttons_,
-                v.gameover_buttons_,
-                v.victory_buttons_,
-                v.menu_texts_,
-                v.pause_texts_,
-                v.gameover_texts_,
-                v.victory_texts_,
+                v.screens_,
                 v.labels_,
                 v.partial_redraw_,
                 v.damage_};
@@ -110,11 +82,10 @@ struct GameProbe {
     // A test that only reads may hold its game const.
     static RulesFields rules(const Game& g) { return rules(const_cast<Game&>(g)); }
     static ViewFields view(const Game& g) { return view(const_cast<Game&>(g)); }
-    static SoundFields sounds(const Game& g) { return sounds(const_cast<Game&>(g)); }
-    static SoundFields sounds(Game& g) {
-        Game::Sounds& s = g.sounds_;
-        return {s.eat, s.power, s.ghost, s.hit, s.win, s.click};
-    }
+    // Whether the cue's effect loaded.
+    static bool loaded(const Game& g, Cue cue) { return g.effects_[static_cast<std::size_t>(cue)].has_value(); }
+    // The effects by cue, to arrange a game without some.
+    static std::array<std::optional<platform::Sound>, CUE_COUNT>& effects(Game& g) { return g.effects_; }
 };
 
 }  // namespace flow
@@ -124,4 +95,10 @@ inline flow::GameProbe::ViewFields view_of(flow::Game& g) { return flow::GamePro
 inline flow::GameProbe::RulesFields rules_of(const flow::Game& g) { return flow::GameProbe::rules(g); }
 inline flow::GameProbe::ViewFields view_of(const flow::Game& g) { return flow::GameProbe::view(g); }
 inline platform::Platform& platform_of(flow::Game& g) { return flow::GameProbe::platform(g); }
-inline flow::GameProbe::SoundFields sounds_of(const flow::Game& g) { return flow::GameProbe::sounds(g); }
+// A screen's buttons and lines of text.
+inline std::vector<flow::Button>& buttons_of(const flow::Game& g, flow::ScreenState s) {
+    return flow::GameProbe::view(g).screens[static_cast<std::size_t>(s)].buttons;
+}
+inline std::vector<render::TextLine>& texts_of(const flow::Game& g, flow::ScreenState s) {
+    return flow::GameProbe::view(g).screens[static_cast<std::size_t>(s)].texts;
+}

@@ -179,7 +179,6 @@ Sound::Sound(const std::string& file) {
 }
 
 void Sound::play() {
-    ++plays;
     // A full mixer drops the effect, as a busy sound card would.
     if (chunk_ && audio_open) Mix_PlayChannel(-1, chunk_.get(), 0);
 }

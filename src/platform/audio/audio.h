@@ -36,13 +36,9 @@ public:
     // frees the effect; a sound still playing stops.
     explicit Sound(const std::string& file);
 
-    // Starts the effect over the others; counted even when it stays silent
-    // because audio is not open or every mixer channel is busy.
+    // Starts the effect over the others; stays silent while audio is not
+    // open or every mixer channel is busy.
     void play();
-
-    // For tests: how often play was asked for, so a test can count cues
-    // without listening. The game never reads it.
-    int plays = 0;
 
 private:
     SdlPtr<Mix_Chunk> chunk_;

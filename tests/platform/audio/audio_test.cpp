@@ -36,19 +36,6 @@ protected:
     static std::string file(const char* name) { return (dir / name).string(); }
 };
 
-TEST_F(Audio, EffectCountsEveryPlay) {
-    open_audio();
-    Sound beep(file("beep.wav"));
-    EXPECT_EQ(beep.plays, 0);
-    beep.play();
-    beep.play();
-    beep.play();
-    EXPECT_EQ(beep.plays, 3);
-    Sound moved(std::move(beep));
-    moved.play();
-    EXPECT_EQ(moved.plays, 4);
-}
-
 TEST_F(Audio, MissingEffectNamesTheFile) {
     open_audio();
     const std::string missing = file("missing.wav");
@@ -89,6 +76,23 @@ std::string wav(unsigned long rate, unsigned channels, unsigned long frames) {
     return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(channels, 2) + le(rate, 4) +
            le(rate * channels * 2, 4) + le(channels * 2, 2) + le(16, 2) + "data" + le(data, 4) +
            std::string(data, '\0');
+}
+
+// Each play starts the effect once more over the others, on a mixer channel
+// of its own, a moved sound's too.
+TEST_F(Audio, EveryPlayStartsTheEffectOnceMore) {
+    open_audio();
+    // Ten seconds long, so that none ends while the test counts.
+    std::ofstream(file("long.wav"), std::ios::binary) << wav(44100, 2, 44100 * 10);
+    Sound beep(file("long.wav"));
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    beep.play();
+    beep.play();
+    beep.play();
+    EXPECT_EQ(Mix_Playing(-1), 3);
+    Sound moved(std::move(beep));
+    moved.play();
+    EXPECT_EQ(Mix_Playing(-1), 4);
 }
 
 // Each is refused from its header, before it is decoded or resampled.
