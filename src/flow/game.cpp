@@ -5,6 +5,7 @@
 #include "flow/flow_constants.h"
 #include "platform/pictures/image.h"
 #include "platform/system/process.h"
+#include "platform/system/run_error.h"
 
 namespace flow {
 
@@ -17,8 +18,7 @@ Game::Game() : Game(std::nullopt) {}
 
 Game::Game(pixels::Size headless_desktop) : Game(std::optional<pixels::Size>(headless_desktop)) {}
 
-Game::Game(std::optional<pixels::Size> headless)
-    : platform_(headless), view_(rules_, rules_.rng()) {
+Game::Game(std::optional<pixels::Size> headless) : platform_(headless), view_(rules_, rules_.rng()) {
     played_.reserve(HAPPENINGS_KEPT);
     platform_.set_caption(TITLE);
     const pixels::Canvas screen = platform_.open_window(platform_.desktop_size());
@@ -51,6 +51,14 @@ void Game::run() {
 }
 
 void Game::frame() {
+    try {
+        pass();
+    } catch (const platform::RunError& e) {
+        stop_on_failure(e.what());
+    }
+}
+
+void Game::pass() {
     const std::int64_t ms = platform_.tick(FPS);
     const double dt = static_cast<double>(ms) / 1000.0;
     if (ms >= STALL_MS) redraw_everything(Damage::Reason::Stall);
@@ -102,11 +110,21 @@ void Game::poll_held_keys() {
     }
 }
 
-void Game::quit_game() {
+void Game::shut_down() {
     for (std::optional<platform::Sound>& effect : effects_) effect.reset();
     audio_.reset();
     platform_.shut_down();
+}
+
+void Game::quit_game() {
+    shut_down();
     platform::end_process(0);
+}
+
+void Game::stop_on_failure(const std::string& why) {
+    shut_down();
+    platform::report_run_failure(why);
+    platform::end_process(1);
 }
 
 }  // namespace flow

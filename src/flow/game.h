@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
     // The frame loop; never returns.
     [[noreturn]] void run();
     // One pass of the loop: tick, events, held keys, update, draw, present.
+    // A failure while running (RunError) ends the game with status 1.
     void frame();
     // One pass where one is due: the loop as the browser runs it, called at
     // the rate of the player's screen, which need not be the game's.
@@ -79,6 +81,9 @@ public:
     void resume_game() { rules_.resume_game(); }
     // Shuts the sound and the platform down and ends the game with status 0.
     [[noreturn]] void quit_game();
+    // Shuts down as quit_game does, says why the game stopped, and ends it
+    // with status 1.
+    [[noreturn]] void stop_on_failure(const std::string& why);
     // A new burst of 200 pieces over the maze's upper half.
     void spawn_confetti() { view_.spawn_confetti(); }
     // One step of the confetti: moves, gravity, ageing, the dead dropped.
@@ -91,6 +96,10 @@ private:
     friend struct GameProbe;
 
     explicit Game(std::optional<pixels::Size> headless);
+    // The pass itself, which frame runs.
+    void pass();
+    // The sound and the platform let go, before the game ends.
+    void shut_down();
     // The audio device, the effects by cue and the music: all or none.
     void load_sounds();
     // Plays the cue's effect when it is loaded.

@@ -9,6 +9,7 @@
 
 #include "flow/flow_constants.h"
 #include "platform/pictures/image.h"
+#include "platform/system/run_error.h"
 #include "platform/system/startup_error.h"
 #include "render/render_constants.h"
 #include "render/screens.h"
@@ -34,11 +35,11 @@ namespace {
 // the screen's middle (in pixels of a 1080-pixel screen, scaled to others),
 // its hover color and its action. They are drawn in the big font, white.
 struct ButtonRow {
-    ScreenState screen;
-    const char* label;
-    int below_middle;
-    Rgb hover;
-    Action action;
+    ScreenState screen = ScreenState::Menu;
+    const char* label = "";
+    int below_middle = 0;
+    Rgb hover{};
+    Action action = Action::StartGame;
 };
 constexpr ButtonRow BUTTON_ROWS[] = {
     {ScreenState::Menu, "Start Game", -20, palette::YELLOW, Action::StartGame},
@@ -57,12 +58,12 @@ constexpr ButtonRow BUTTON_ROWS[] = {
 enum class TextFont { Regular, Big, Huge };
 enum class From { Third, Half, Bottom };
 struct TextRow {
-    ScreenState screen;
-    const char* text;
-    TextFont font;
-    Rgb color;
-    From from;
-    int offset;
+    ScreenState screen = ScreenState::Menu;
+    const char* text = "";
+    TextFont font = TextFont::Regular;
+    Rgb color{};
+    From from = From::Third;
+    int offset = 0;
 };
 constexpr TextRow TEXT_ROWS[] = {
     {ScreenState::Menu, "Plumtide", TextFont::Huge, palette::WHITE, From::Third, 0},
@@ -74,8 +75,8 @@ constexpr TextRow TEXT_ROWS[] = {
     {ScreenState::Victory, "Happy Birthday Wenlie!", TextFont::Huge, palette::YELLOW, From::Third, 0},
     {ScreenState::Victory, "Mavrin collected all the cheesecakes \U0001F382", TextFont::Big, palette::WHITE,
      From::Third, 70},
-    {ScreenState::Victory, "Every last crumb is yours. With love, the Plumtide crew", TextFont::Regular,
-     palette::PINK, From::Third, 120},
+    {ScreenState::Victory, "Every last crumb is yours. With love, the Plumtide crew", TextFont::Regular, palette::PINK,
+     From::Third, 120},
 };
 
 }  // namespace
@@ -116,7 +117,15 @@ void View::fit_to_screen(const Canvas& screen) {
 
 void View::take_screen(const Canvas& now) {
     if (now.width != screen_.width || now.height != screen_.height) {
-        fit_to_screen(now);
+        // Fitted while the game runs: what start-up would have refused ends
+        // the running game instead.
+        try {
+            fit_to_screen(now);
+        } catch (const platform::StartupError& e) {
+            throw platform::RunError(std::string("cannot fit the game to the new screen: ") + e.what());
+        } catch (const std::bad_alloc&) {
+            throw platform::RunError("cannot fit the game to the new screen: out of memory");
+        }
         return;
     }
     screen_ = now;

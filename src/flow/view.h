@@ -53,7 +53,7 @@ public:
     // resize go through it, so both fit alike.
     void fit_to_screen(const pixels::Canvas& screen);
     // After a screen change: draws into now from then on, fitted again where
-    // its size changed.
+    // its size changed. Throws RunError when that fit cannot be made.
     void take_screen(const pixels::Canvas& now);
     // What the first frame (the menu's) does not need, set up once after it:
     // the status line's glyphs. Drawing another screen first sets it up then.

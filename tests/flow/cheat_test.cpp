@@ -39,9 +39,7 @@ protected:
         rules_of(game).power_pellets.clear();
         update(0.0);
     }
-    void click(const Button& b) {
-        handle(Event::mouse_down(1, b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h / 2));
-    }
+    void click(const Button& b) { handle(Event::mouse_down(1, b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h / 2)); }
 };
 
 TEST_F(Cheat, CompletesFromEveryState) {

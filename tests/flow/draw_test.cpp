@@ -329,8 +329,9 @@ TEST_F(Draw, ButtonUnderTheMouseShowsItsHoverColorInTheSameFrame) {
 
 TEST_F(Draw, PlayShowsNoButtons) {
     start();
-    for (const std::vector<Button>* set : {&buttons_of(game, ScreenState::Menu), &buttons_of(game, ScreenState::Pause),
-                                           &buttons_of(game, ScreenState::GameOver), &buttons_of(game, ScreenState::Victory)}) {
+    for (const std::vector<Button>* set :
+         {&buttons_of(game, ScreenState::Menu), &buttons_of(game, ScreenState::Pause),
+          &buttons_of(game, ScreenState::GameOver), &buttons_of(game, ScreenState::Victory)}) {
         for (const Button& b : *set) {
             Headless::set_mouse(platform_of(game), {double(b.rect.x + 1), double(b.rect.y + 1)});
             game.draw();

@@ -235,8 +235,8 @@ TEST_F(Composition, PauseAndGameOverDimTheWholePlayViewThenTitleThenButtons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.state));
         rules_of(game).state = c.state;
-        const std::vector<Button>& set =
-            c.state == ScreenState::Pause ? buttons_of(game, ScreenState::Pause) : buttons_of(game, ScreenState::GameOver);
+        const std::vector<Button>& set = c.state == ScreenState::Pause ? buttons_of(game, ScreenState::Pause)
+                                                                       : buttons_of(game, ScreenState::GameOver);
         // The last pixel inside, so a mouse reading that differs by one shows.
         const PixelRect r = set[1].rect;
         const Point mouse{double(r.x + r.w - 1), double(r.y + r.h - 1)};

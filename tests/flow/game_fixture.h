@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <span>
 #include <ostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -80,12 +80,17 @@ inline std::string show(Vec v) {
 
 inline std::string show(Tile t) { return "(" + std::to_string(t.x) + ", " + std::to_string(t.y) + ")"; }
 
-// Stands the heroine at a position going dir, wanting dir.
-inline void park_heroine(flow::Game& g, Vec pos, Vec dir = {0, 0}) {
-    rules_of(g).player.pos = pos;
-    rules_of(g).player.tile = tile_of(pos);
-    rules_of(g).player.dir = dir;
-    rules_of(g).player.next_dir = dir;
+// Stands the heroine at a position going dir, wanting dir, in a game or in
+// rules alone.
+inline void park_heroine(const flow::GameProbe::RulesFields& r, Vec pos, Vec dir = {0, 0}) {
+    r.player.pos = pos;
+    r.player.tile = tile_of(pos);
+    r.player.dir = dir;
+    r.player.next_dir = dir;
+}
+inline void park_heroine(flow::Game& g, Vec pos, Vec dir = {0, 0}) { park_heroine(rules_of(g), pos, dir); }
+inline void park_heroine(flow::Rules& rules, Vec pos, Vec dir = {0, 0}) {
+    park_heroine(flow::GameProbe::rules(rules), pos, dir);
 }
 
 inline void park_ghost(ghosts::Ghost& ghost, Vec pos, Vec dir, ghosts::GhostMode state) {

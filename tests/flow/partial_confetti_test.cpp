@@ -55,8 +55,8 @@ TEST_P(PartialConfetti, PiecesRepaintedAloneMatchTheWholeVictoryScreen) {
         const Point mouse = frame % 40 < 20 ? Point{1, 1} : Point{b.rect.x + 3.0, b.rect.y + 3.0};
         Headless::set_mouse(platform_of(partial), mouse);
         Headless::set_mouse(platform_of(whole), mouse);
-        const PixelRect box =
-            confetti_bounds(view_of(partial).confetti_parts, {0, 0, view_of(partial).screen.width, view_of(partial).screen.height});
+        const PixelRect box = confetti_bounds(view_of(partial).confetti_parts,
+                                              {0, 0, view_of(partial).screen.width, view_of(partial).screen.height});
         partial.draw();
         whole.draw();
         const std::optional<Point> d = first_difference(view_of(partial).screen, view_of(whole).screen);

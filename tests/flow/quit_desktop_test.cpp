@@ -1,10 +1,12 @@
-// Every quit path ends the process with status 0 (in the browser the game's
-// end is the page's, tested in Chromium by tests/web).
+// Every quit path ends the process with status 0, and a failure while the
+// game runs with status 1 and its line (in the browser the game's end is the
+// page's, tested in Chromium by tests/web).
 
 #include <gtest/gtest.h>
 
 #include "flow/game.h"
 #include "flow/game_fixture.h"
+#include "platform/system/run_error.h"
 #include "platform/window/headless.h"
 
 using namespace flow;
@@ -53,6 +55,18 @@ TEST_F(Quit, ClickOnQuitEndsTheProcessWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_EQ(buttons_of(game, ScreenState::Menu)[1].text, "Quit");
     EXPECT_EXIT(game.handle_event(click_on(buttons_of(game, ScreenState::Menu)[1])), testing::ExitedWithCode(0), "");
+}
+
+// A failure while running is not a start-up failure: the frame that meets
+// it lets the sound and the platform go, says why and ends with status 1.
+TEST_F(Quit, AFailureWhileRunningEndsTheGameWithStatusOneAndItsLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (ScreenState s : ALL_STATES) {
+        SCOPED_TRACE(name(s));
+        rules_of(game).state = s;
+        Headless::lose_window(platform_of(game), "the window is gone");
+        EXPECT_EXIT(game.frame(), testing::ExitedWithCode(1), "^plumtide: stopped: the window is gone\n$");
+    }
 }
 
 }  // namespace

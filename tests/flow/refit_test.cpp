@@ -68,7 +68,8 @@ struct Lockstep : GamePair {
         for (int i = 0; i < count; ++i) {
             steer(i / 29 % 4);
             each([&](Game& g) {
-                Headless::set_mouse(platform_of(g), {view_of(g).screen.width / 2.0, view_of(g).screen.height / 2.0 + (i % 40) * 3});
+                Headless::set_mouse(platform_of(g),
+                                    {view_of(g).screen.width / 2.0, view_of(g).screen.height / 2.0 + (i % 40) * 3});
                 if (rules_of(g).state == ScreenState::Play) g.poll_held_keys();
                 // Until the resize the two draw at two sizes, which take
                 // different counts from rng; the rules must see one stream.

@@ -150,43 +150,6 @@ TEST_F(RulesTest, SecondMegaRestartsEverySpellAndThePowerAtEight) {
     EXPECT_EQ(rules_of(game).player.power_timer, FRIGHTENED_TIME);
 }
 
-TEST_F(RulesTest, GlobalModeTimerFiresAtSevenOrMoreAndSparesFrightenedGhosts) {
-    const struct {
-        const char* what;
-        GhostMode before;
-        double timer, dt;
-        bool flips;
-    } cases[] = {
-        {"reaches exactly seven", GhostMode::Scatter, 6.75, 0.25, true},
-        {"passes seven, the excess is dropped", GhostMode::Chase, 6.9, 0.25, true},
-        {"short of seven", GhostMode::Scatter, 6.75, 0.125, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        game.start_game();
-        park_heroine(game, center_of(HER_TILE));
-        rules_of(game).ghost_mode = c.before;
-        rules_of(game).mode_timer = c.timer;
-        for (Ghost& g : rules_of(game).ghosts) {
-            g.state = c.before;
-            g.state_timer = 5.0;
-        }
-        rules_of(game).ghosts[3].set_frightened(5.0);
-
-        update(c.dt);
-
-        const GhostMode after =
-            c.flips ? (c.before == GhostMode::Scatter ? GhostMode::Chase : GhostMode::Scatter) : c.before;
-        EXPECT_EQ(rules_of(game).mode_timer, c.flips ? 0.0 : c.timer + c.dt);
-        EXPECT_STREQ(name(rules_of(game).ghost_mode), name(after));
-        for (const Ghost& g : rules_of(game).ghosts) {
-            SCOPED_TRACE(name(g.name));
-            EXPECT_STREQ(name(g.state), &g == &rules_of(game).ghosts[3] ? "frightened" : name(after));
-            EXPECT_EQ(g.state_timer, 5.0 - c.dt);
-        }
-    }
-}
-
 // The heroine stands in the middle of a closed pocket: no path leads to her,
 // the ghosts' corridors stay at least three tiles away, and she eats no mega
 // cheesecake unless the test puts one under her.
@@ -196,18 +159,10 @@ void park_in_pocket(Game& game) {
     park_heroine(game, center_of({6, 6}));
 }
 
-TEST_F(RulesTest, FromALevelResetGhostsScatterThroughUpdate875AndChaseFrom876) {
-    park_in_pocket(game);
-    for (int u = 1; u <= 1314; ++u) {
-        update(FRAME);
-        const char* global = (u < 438 || (u >= 876 && u < 1314)) ? "scatter" : "chase";
-        const char* own = (u <= 875 || u == 1314) ? "scatter" : "chase";
-        ASSERT_STREQ(name(rules_of(game).ghost_mode), global) << "update " << u;
-        for (const Ghost& g : rules_of(game).ghosts)
-            ASSERT_STREQ(name(g.state), own) << name(g.name) << ", update " << u;
-    }
-    EXPECT_EQ(rules_of(game).player.lives, LIVES);
-    EXPECT_STREQ(name(rules_of(game).state), "PLAY");
+void park_in_pocket(Rules& rules) {
+    rules.start_game();
+    GameProbe::rules(rules).rng = Random(11);
+    park_heroine(rules, center_of({6, 6}));
 }
 
 TEST_F(RulesTest, SpellFromUpdatePEndsInP499AndTheOwnTimerFlipsInP500AndP938) {
@@ -311,26 +266,6 @@ TEST_F(RulesTest, ContactPassSettlesEveryGhostInListOrder) {
     }
 }
 
-TEST_F(RulesTest, ContactNeedsAStraightLineDistanceBelowHalfATile) {
-    const struct {
-        Vec offset;
-        bool touches;
-    } cases[] = {
-        {{0.5, 0}, false},  {{0, -0.5}, false},  {{0.49, 0}, true},     {{0, 0.49}, true},
-        {{0.3, 0.3}, true}, {{-0.3, 0.3}, true}, {{0.36, 0.36}, false}, {{-0.36, -0.36}, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(show(c.offset));
-        game.start_game();
-        park_heroine(game, {8.5, 15.5});
-        rules_of(game).pellets.erase(HER_TILE);
-        // Off every tile center and with no time passing, nothing moves.
-        park_ghost(rules_of(game).ghosts[0], {8.5 + c.offset.x, 15.5 + c.offset.y}, {1, 0}, GhostMode::Chase);
-        update(0.0);
-        EXPECT_EQ(rules_of(game).player.lives, c.touches ? LIVES - 1 : LIVES);
-    }
-}
-
 struct VictoryCase {
     const char* what;
     char last;  // the one cheesecake left: '.' or 'O' under her, 'x' elsewhere, ' ' none
@@ -403,31 +338,6 @@ TEST_F(RulesTest, UpdateChangesNothingOutsidePlay) {
     }
 }
 
-TEST_F(RulesTest, FramesShorterThanASeventhOfASecondNeverReachThePockets) {
-    game.start_game();
-    rules_of(game).rng = Random(2024);
-    std::mt19937 script(99);
-    const Vec dirs[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    const std::vector<Tile> pockets = pocket_cells();
-    ASSERT_EQ(pockets.size(), 42u);
-    int hold = 0;
-    for (int frame = 0; frame < 20000; ++frame) {
-        if (hold-- <= 0) {
-            const Vec d = dirs[script() % 4];
-            rules_of(game).player.set_next_dir(d.x, d.y);
-            hold = static_cast<int>(script() % 8);
-        }
-        if (rules_of(game).player.lives < LIVES) rules_of(game).player.lives = LIVES;
-        // Whole milliseconds, as the clock gives them: 1 to 142 ms.
-        update(static_cast<double>(1 + script() % 142) / 1000.0);
-        ASSERT_STREQ(name(rules_of(game).state), "PLAY") << "frame " << frame;
-        ASSERT_GE(rules_of(game).pellets.size() + rules_of(game).power_pellets.size(), 42) << "frame " << frame;
-        for (Tile t : pockets) ASSERT_TRUE(rules_of(game).pellets.contains(t)) << show(t) << ", frame " << frame;
-    }
-    // The run went places: far more than the pockets were left to eat from.
-    EXPECT_LT(rules_of(game).pellets.size(), 330 - 100);
-}
-
 TEST_F(RulesTest, RulesRunWithoutSoundsWhenTheEffectsAreEmpty) {
     for (std::optional<Sound>& effect : GameProbe::effects(game)) effect.reset();
     game.start_game();
@@ -471,6 +381,108 @@ std::string happened(std::span<const Happening> list) {
         }
     }
     return out;
+}
+
+// The rules alone, no game around them, for what only the rules decide.
+class RulesAloneTest : public ::testing::Test {
+protected:
+    Rules rules;
+    GameProbe::RulesFields r = GameProbe::rules(rules);
+};
+
+TEST_F(RulesAloneTest, GlobalModeTimerFiresAtSevenOrMoreAndSparesFrightenedGhosts) {
+    const struct {
+        const char* what;
+        GhostMode before;
+        double timer, dt;
+        bool flips;
+    } cases[] = {
+        {"reaches exactly seven", GhostMode::Scatter, 6.75, 0.25, true},
+        {"passes seven, the excess is dropped", GhostMode::Chase, 6.9, 0.25, true},
+        {"short of seven", GhostMode::Scatter, 6.75, 0.125, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules.start_game();
+        park_heroine(rules, center_of(HER_TILE));
+        r.ghost_mode = c.before;
+        r.mode_timer = c.timer;
+        for (Ghost& g : r.ghosts) {
+            g.state = c.before;
+            g.state_timer = 5.0;
+        }
+        r.ghosts[3].set_frightened(5.0);
+
+        rules.update(c.dt);
+
+        const GhostMode after =
+            c.flips ? (c.before == GhostMode::Scatter ? GhostMode::Chase : GhostMode::Scatter) : c.before;
+        EXPECT_EQ(r.mode_timer, c.flips ? 0.0 : c.timer + c.dt);
+        EXPECT_STREQ(name(r.ghost_mode), name(after));
+        for (const Ghost& g : r.ghosts) {
+            SCOPED_TRACE(name(g.name));
+            EXPECT_STREQ(name(g.state), &g == &r.ghosts[3] ? "frightened" : name(after));
+            EXPECT_EQ(g.state_timer, 5.0 - c.dt);
+        }
+    }
+}
+
+TEST_F(RulesAloneTest, FromALevelResetGhostsScatterThroughUpdate875AndChaseFrom876) {
+    park_in_pocket(rules);
+    for (int u = 1; u <= 1314; ++u) {
+        rules.update(FRAME);
+        const char* global = (u < 438 || (u >= 876 && u < 1314)) ? "scatter" : "chase";
+        const char* own = (u <= 875 || u == 1314) ? "scatter" : "chase";
+        ASSERT_STREQ(name(r.ghost_mode), global) << "update " << u;
+        for (const Ghost& g : r.ghosts) ASSERT_STREQ(name(g.state), own) << name(g.name) << ", update " << u;
+    }
+    EXPECT_EQ(r.player.lives, LIVES);
+    EXPECT_STREQ(name(r.state), "PLAY");
+}
+
+TEST_F(RulesAloneTest, ContactNeedsAStraightLineDistanceBelowHalfATile) {
+    const struct {
+        Vec offset;
+        bool touches;
+    } cases[] = {
+        {{0.5, 0}, false},  {{0, -0.5}, false},  {{0.49, 0}, true},     {{0, 0.49}, true},
+        {{0.3, 0.3}, true}, {{-0.3, 0.3}, true}, {{0.36, 0.36}, false}, {{-0.36, -0.36}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(show(c.offset));
+        rules.start_game();
+        park_heroine(rules, {8.5, 15.5});
+        r.pellets.erase(HER_TILE);
+        // Off every tile center and with no time passing, nothing moves.
+        park_ghost(r.ghosts[0], {8.5 + c.offset.x, 15.5 + c.offset.y}, {1, 0}, GhostMode::Chase);
+        rules.update(0.0);
+        EXPECT_EQ(r.player.lives, c.touches ? LIVES - 1 : LIVES);
+    }
+}
+
+TEST_F(RulesAloneTest, FramesShorterThanASeventhOfASecondNeverReachThePockets) {
+    rules.start_game();
+    r.rng = Random(2024);
+    std::mt19937 script(99);
+    const Vec dirs[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const std::vector<Tile> pockets = pocket_cells();
+    ASSERT_EQ(pockets.size(), 42u);
+    int hold = 0;
+    for (int frame = 0; frame < 20000; ++frame) {
+        if (hold-- <= 0) {
+            const Vec d = dirs[script() % 4];
+            r.player.set_next_dir(d.x, d.y);
+            hold = static_cast<int>(script() % 8);
+        }
+        if (r.player.lives < LIVES) r.player.lives = LIVES;
+        // Whole milliseconds, as the clock gives them: 1 to 142 ms.
+        rules.update(static_cast<double>(1 + script() % 142) / 1000.0);
+        ASSERT_STREQ(name(r.state), "PLAY") << "frame " << frame;
+        ASSERT_GE(r.pellets.size() + r.power_pellets.size(), 42) << "frame " << frame;
+        for (Tile t : pockets) ASSERT_TRUE(r.pellets.contains(t)) << show(t) << ", frame " << frame;
+    }
+    // The run went places: far more than the pockets were left to eat from.
+    EXPECT_LT(r.pellets.size(), 330 - 100);
 }
 
 TEST(RulesAlone, UpdateReportsWhatHappenedInOrder) {

@@ -76,8 +76,9 @@ public:
     // outside the window; mostly with the left button.
     Event click(const Game& game) {
         const int button = chance(0.7) ? 1 : between(2, 9);
-        const std::vector<Button>* sets[] = {&buttons_of(game, ScreenState::Menu), &buttons_of(game, ScreenState::Pause),
-                                             &buttons_of(game, ScreenState::GameOver), &buttons_of(game, ScreenState::Victory)};
+        const std::vector<Button>* sets[] = {
+            &buttons_of(game, ScreenState::Menu), &buttons_of(game, ScreenState::Pause),
+            &buttons_of(game, ScreenState::GameOver), &buttons_of(game, ScreenState::Victory)};
         if (chance(0.6)) {
             const std::vector<Button>& set = *sets[between(0, 3)];
             const PixelRect r = set[static_cast<std::size_t>(between(0, static_cast<int>(set.size()) - 1))].rect;

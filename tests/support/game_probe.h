@@ -50,31 +50,12 @@ struct GameProbe {
     };
 
     static RulesFields rules(Rules& r) {
-        return {r.grid_,
-                r.pellets_,
-                r.power_pellets_,
-                r.initial_pellets_,
-                r.initial_power_pellets_,
-                r.player_,
-                r.ghosts_,
-                r.state_,
-                r.mode_timer_,
-                r.ghost_mode_,
-                r.cheat_buffer_,
-                r.rng_};
+        return {r.grid_,   r.pellets_, r.power_pellets_, r.initial_pellets_, r.initial_power_pellets_, r.player_,
+                r.ghosts_, r.state_,   r.mode_timer_,    r.ghost_mode_,      r.cheat_buffer_,          r.rng_};
     }
     static ViewFields view(View& v) {
-        return {v.screen_,
-                v.font_,
-                v.big_,
-                v.huge_,
-                v.layout_,
-                v.menu_bg_,
-                v.confetti_parts_,
-                v.screens_,
-                v.labels_,
-                v.partial_redraw_,
-                v.damage_};
+        return {v.screen_,         v.font_,    v.big_,    v.huge_,           v.layout_, v.menu_bg_,
+                v.confetti_parts_, v.screens_, v.labels_, v.partial_redraw_, v.damage_};
     }
     static RulesFields rules(Game& g) { return rules(g.rules_); }
     static ViewFields view(Game& g) { return view(g.view_); }

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <deque>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "platform/system/run_error.h"
 #include "platform/system/startup_error.h"
 #include "platform/window/platform.h"
 
@@ -23,6 +26,7 @@ struct Platform::Backend {
     std::vector<std::uint32_t> buffer;
     std::deque<Event> queued;
     Point mouse{};
+    std::optional<std::string> lost;  // why the window is gone, for the next events
 
     // A zeroed buffer of size (a negative side counts as 0), as the screen.
     Canvas fresh_screen(Size size) {
@@ -57,6 +61,7 @@ Canvas Platform::open_window(Size size) {
 void Platform::present(std::span<const PixelRect>) {}
 
 std::vector<Event> Platform::events() {
+    if (std::optional<std::string> why = std::exchange(backend_->lost, std::nullopt)) throw RunError(*why);
     std::deque<Event>& queued = backend_->queued;
     std::vector<Event> out(std::make_move_iterator(queued.begin()), std::make_move_iterator(queued.end()));
     queued.clear();
@@ -72,6 +77,8 @@ void Headless::set_held(Platform& platform, Key key, bool down) {
 }
 
 void Headless::set_mouse(Platform& platform, Point p) { platform.backend_->mouse = p; }
+
+void Headless::lose_window(Platform& platform, std::string why) { platform.backend_->lost = std::move(why); }
 
 void Headless::resize(Platform& platform, Size size) {
     platform.screen_ = platform.backend_->fresh_screen(size);

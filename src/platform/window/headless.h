@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "pixels/canvas.h"
 #include "platform/window/events.h"
 #include "platform/window/platform.h"
@@ -20,6 +22,9 @@ public:
     // Gives the window a new size: a fresh buffer becomes the screen and a
     // screen change is queued, as a resized window does.
     static void resize(Platform& platform, pixels::Size size);
+    // The next call of events throws RunError with why, as the real one does
+    // when the window's pixels cannot be had again.
+    static void lose_window(Platform& platform, std::string why);
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/system/process.h"
+#include "platform/system/run_error.h"
 #include "platform/system/sdl_ptr.h"
 #include "platform/system/startup_error.h"
 #include "platform/window/video_driver.h"
@@ -214,7 +215,7 @@ bool Platform::Backend::follow_window() {
     lost = false;
     if (!presenter->follow()) {
         presenter = choose_presenter_again(window.get());
-        if (!presenter) throw StartupError(std::string("cannot get the window's pixels again: ") + SDL_GetError());
+        if (!presenter) throw RunError(std::string("cannot get the window's pixels again: ") + SDL_GetError());
     }
     const Canvas now = presenter->canvas();
     const bool changed = now.pixels != platform.screen_.pixels || now.width != platform.screen_.width ||

@@ -92,7 +92,8 @@ public:
     // dropped. Mouse positions are in the screen image's pixels. When the
     // window was resized, minimized and restored, or remapped, the screen
     // image follows it, and a screen change comes at that place in the list.
-    // Until the caller takes screen() again it must not draw.
+    // Until the caller takes screen() again it must not draw. Throws
+    // RunError when the window's pixels cannot be had again.
     std::vector<Event> events();
     // True while the key is down, as the key events taken by events() left it.
     bool held(Key key) const { return held_[static_cast<std::size_t>(key)]; }
