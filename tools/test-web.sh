@@ -43,6 +43,9 @@ lap "the page and its zip (tools/build-web.sh)"
 # Compiled optimized, linked without binaryen's heavier passes: each of the
 # sixty links takes 30 s of CPU at -O2, 1.6 s at -O1.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# The web sources through clang-tidy, as the Linux build's are in lint.
+python3 tools/tidy.py "$out/game"
+lap "clang-tidy over the web sources"
 cmake -S . -B "$out/tests" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" \
     -DPLUMTIDE_WEB_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-O1 \

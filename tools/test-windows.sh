@@ -30,6 +30,9 @@ packages=$(tools/build-windows.sh)
 zip=$(grep -- '-windows-x86_64\.zip$' <<<"$packages")
 setup=$(grep -- '-setup\.exe$' <<<"$packages")
 lap "game, zip and installer (tools/build-windows.sh)"
+# The Windows sources through clang-tidy, as the Linux build's are in lint.
+python3 tools/tidy.py "$out/game"
+lap "clang-tidy over the Windows sources"
 
 # The unit tests, each run under Wine by ctest (and by GoogleTest's test
 # discovery at build time) in a fresh Wine prefix of their own, finding the

@@ -87,7 +87,8 @@ std::optional<unsigned long long> scan_blocks(const JpegFrame& f, const std::vec
                                     [id](const JpegFrame::Component& x) { return x.id == id; });
         if (c == f.components.end()) return std::nullopt;
         per_mcu += static_cast<unsigned long long>(c->h) * c->v;
-        alone = ceil_div(ceil_div(f.width * c->h, f.h_max), 8) * ceil_div(ceil_div(f.height * c->v, f.v_max), 8);
+        alone = ceil_div(ceil_div(static_cast<unsigned long long>(f.width) * c->h, f.h_max), 8) *
+                ceil_div(ceil_div(static_cast<unsigned long long>(f.height) * c->v, f.v_max), 8);
     }
     if (n == 1) return alone;
     return ceil_div(f.width, 8ULL * f.h_max) * ceil_div(f.height, 8ULL * f.v_max) * per_mcu;

@@ -91,7 +91,7 @@ void read_key(std::vector<Listed>& out, HKEY root, const std::wstring& fonts_dir
         while (!file.empty() && file.back() == L'\0') file.pop_back();
         if (file.empty()) continue;
         const bool absolute = (file.size() > 1 && file[1] == L':') || file[0] == L'\\';
-        if (!absolute) file = fonts_dir + file;
+        if (!absolute) file.insert(0, fonts_dir);
         add_faces(out, utf8(std::wstring_view(name.data(), name_len)), utf8(file));
     }
     RegCloseKey(key);

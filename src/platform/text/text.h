@@ -39,7 +39,8 @@ public:
     // are opened on first need and kept.
     _TTF_Font* handle_for(char32_t ch) const;
 
-    // For tests: the file the font was opened from; empty for an empty font.
+    // The file the font was opened from, for a shaper of its own; empty for
+    // an empty font.
     const std::string& file() const { return file_; }
     // The face within that file (a collection holds several).
     int face_index() const { return face_index_; }
