@@ -59,13 +59,14 @@ TEST_F(Quit, ClickOnQuitEndsTheProcessWithStatusZero) {
 
 // A failure while running is not a start-up failure: the frame that meets
 // it lets the sound and the platform go, says why and ends with status 1.
+// The line comes first on stderr; a sanitizer may add its report after it.
 TEST_F(Quit, AFailureWhileRunningEndsTheGameWithStatusOneAndItsLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (ScreenState s : ALL_STATES) {
         SCOPED_TRACE(name(s));
         rules_of(game).state = s;
         Headless::lose_window(platform_of(game), "the window is gone");
-        EXPECT_EXIT(game.frame(), testing::ExitedWithCode(1), "^plumtide: stopped: the window is gone\n$");
+        EXPECT_EXIT(game.frame(), testing::ExitedWithCode(1), "^plumtide: stopped: the window is gone\n");
     }
 }
 
