@@ -25,9 +25,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The GCC runtime and winpthread linked in, so that a program or DLL needs
-# only Windows' own DLLs besides SDL's.
+# only Windows' own DLLs besides SDL's. winpthread from the prefix's copy
+# without the library's own version resource (tools/build-windows.sh), which
+# would otherwise come first in every binary and name winpthreads as its
+# product. No time stamp in the headers: the same sources give the same bytes.
+set(winpthread -lwinpthread)
+if(PLUMTIDE_WINDOWS_PREFIX AND EXISTS ${PLUMTIDE_WINDOWS_PREFIX}/lib/libwinpthread-linked.a)
+  set(winpthread ${PLUMTIDE_WINDOWS_PREFIX}/lib/libwinpthread-linked.a)
+endif()
 set(PLUMTIDE_MINGW_STATIC_RUNTIME
-    "-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic")
+    "-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive ${winpthread} -Wl,--no-whole-archive,-Bdynamic -Wl,--no-insert-timestamp")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${PLUMTIDE_MINGW_STATIC_RUNTIME}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${PLUMTIDE_MINGW_STATIC_RUNTIME}")
 

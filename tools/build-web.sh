@@ -36,7 +36,8 @@ say() { echo "build-web: $*" >&2; }
 # --- 1. Tools --------------------------------------------------------------
 packages=(emscripten cmake ninja-build pkg-config dpkg-dev xz-utils googletest python3 python3-fonttools
           fonts-dejavu-core fonts-symbola zip)
-tools/apt-install-missing.sh "${packages[@]}"
+# On standard error: standard output carries only what was built.
+tools/apt-install-missing.sh "${packages[@]}" >&2
 # Debian's emcc runs its helpers under the machine's node, which may not be
 # Debian's own and then does not look in Debian's module folder.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

@@ -29,14 +29,15 @@ jobs=${JOBS:-$(nproc)}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 # Raised whenever the way the libraries are built changes, so that a prefix
 # built the old way is built again.
-recipe=1
+recipe=2
 
 say() { echo "build-windows: $*" >&2; }
 
 # --- 1. Tools --------------------------------------------------------------
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
           cmake ninja-build pkg-config dpkg-dev xz-utils googletest python3 nsis zip)
-tools/apt-install-missing.sh "${packages[@]}"
+# On standard error: standard output carries only what was built.
+tools/apt-install-missing.sh "${packages[@]}" >&2
 
 # --- 2. Libraries ----------------------------------------------------------
 # Debian's source packages, in build order: source package, the Linux
@@ -52,6 +53,16 @@ stamp_text() {
     echo "recipe $recipe"
     echo "compiler $(x86_64-w64-mingw32-g++-posix -dumpfullversion) $(dpkg-query -W -f='${Version}' mingw-w64-common)"
     version_lines
+}
+
+# winpthread without its own version resource: linked in whole into the
+# program and every DLL (cmake/mingw-w64-x86_64.cmake), it would be the
+# first of two version resources in each, and Explorer would name
+# winpthreads as the product.
+prepare_prefix() {
+    mkdir -p "$prefix/lib"
+    cp /usr/x86_64-w64-mingw32/lib/libwinpthread.a "$prefix/lib/libwinpthread-linked.a"
+    x86_64-w64-mingw32-ar d "$prefix/lib/libwinpthread-linked.a" version.o
 }
 
 build_library() {
@@ -78,6 +89,9 @@ libraries_in_prefix
 
 # --- 3. The game -----------------------------------------------------------
 game=$out/game
+# A build configured against another prefix keeps that prefix's link flags
+# in its cache.
+if ((libraries_built)); then rm -rf "$game" "$out/tests"; fi
 cmake -S . -B "$game" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPLUMTIDE_WINDOWS_PREFIX="$prefix" \
     -DCMAKE_BUILD_TYPE=Release -DPLUMTIDE_TESTS=OFF -DPLUMTIDE_BENCH=OFF -DPLUMTIDE_WERROR=ON >&2
 cmake --build "$game" -j"$jobs" >&2

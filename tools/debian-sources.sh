@@ -9,8 +9,9 @@
 #   cross_args  what every CMake configure of a library is given besides
 #   jobs        the build's parallelism
 # and defines say(), stamp_text() (what the prefix's stamp must say to be
-# reused) and build_library SOURCE-PACKAGE. The system's own APT sources
-# stay as they are.
+# reused) and build_library SOURCE-PACKAGE, and may define prepare_prefix
+# (what the fresh prefix needs before any library builds). The system's
+# own APT sources stay as they are.
 
 # A private APT configuration whose one source list has the deb-src lines of
 # the machine's own Debian mirror. bookworm-security's sources are not
@@ -124,6 +125,7 @@ cmake_build() {
 # the arguments given), then the three that need SDL2 together.
 build_libraries() {
     rm -rf "$prefix" "$out/logs" && mkdir -p "$prefix" "$out/logs"
+    if declare -F prepare_prefix >/dev/null; then prepare_prefix; fi
     (build_library libsdl2) &
     local sdl=$!
     (build_library freetype && build_library harfbuzz && build_library utf8proc &&
@@ -147,7 +149,8 @@ build_libraries() {
 
 # The prefix as its stamp says, or built anew: the sources' versions
 # resolved, and the libraries built (build_libraries with these arguments)
-# when the stamp is missing or says otherwise.
+# when the stamp is missing or says otherwise; libraries_built says which.
+libraries_built=0
 libraries_in_prefix() {
     setup_private_apt
     resolve_versions
@@ -159,6 +162,7 @@ libraries_in_prefix() {
     say "building the libraries into $prefix"
     local start=$SECONDS
     build_libraries "$@"
+    libraries_built=1
     # Written last: a prefix without it is incomplete and built again.
     stamp_text >"$stamp"
     say "libraries built in $((SECONDS - start)) s"

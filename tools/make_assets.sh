@@ -4,9 +4,13 @@
 #
 #   tools/make_assets.sh [output-dir]          (default: assets/ beside tools/)
 #   tools/make_assets.sh --icons [output-dir]  (default: packaging/icons/)
+#   tools/make_assets.sh --windows-icons [output-dir]  (default: packaging/windows/icons/)
 #
 # The second form makes only the desktop's PNG icons, from assets/ico.jpg, in
-# hicolor's <size>x<size>/apps/ folders; it leaves the nine files alone.
+# hicolor's <size>x<size>/apps/ folders; the third the Windows icon's
+# images, <size>.png, the same drawing with its corners see-through, drawn
+# large and shrunk smoothly to each size Windows shows. Both leave the nine
+# files alone.
 #
 # Every shape and note is computed here, so running it again gives the same
 # pictures and sounds. Needs imagemagick, sox and libsox-fmt-mp3.
@@ -20,6 +24,51 @@ icon_sizes=(48 64 128 256)
 
 # /usr/local/bin/convert may be a wrapper; the real ImageMagick lives here.
 convert=/usr/bin/convert
+
+# The icon's drawing on a 64-pixel grid, as make_icon draws it: ears, head,
+# cheeks, eyes and smile. Printed one argument a line, for mapfile.
+icon_shapes() {
+    printf '%s\n' \
+        -fill '#eb80ac' -stroke '#eb80ac' -strokewidth 1 \
+        -draw 'polygon 10,30 12,4 28,16' \
+        -draw 'polygon 54,30 52,4 36,16' \
+        -fill '#ffb6d2' -stroke '#ffb6d2' \
+        -draw 'polygon 15,24 16,11 24,17' \
+        -draw 'polygon 49,24 48,11 40,17' \
+        -fill '#b4a0e6' -stroke '#b4a0e6' \
+        -draw 'circle 32,36 32,12' \
+        -fill '#f5b4d2' -stroke none \
+        -draw 'ellipse 20,42 4,3 0,360' \
+        -draw 'ellipse 44,42 4,3 0,360' \
+        -fill '#1e1428' \
+        -draw 'circle 24,33 24,29' \
+        -draw 'circle 40,33 40,29' \
+        -fill '#f5f5f5' \
+        -draw 'circle 25,32 25,31' \
+        -draw 'circle 41,32 41,31' \
+        -fill none -stroke '#1e1428' -strokewidth 2 \
+        -draw 'arc 27,38 37,46 20,160'
+}
+
+if [[ "${1:-}" == "--windows-icons" ]]; then
+    out=${2:-"$here/../packaging/windows/icons"}
+    mkdir -p "$out"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mapfile -t shapes < <(icon_shapes)
+    # Sixteen times the 64-pixel grid, strokes too.
+    "$convert" -size 1024x1024 xc:none -affine 16,0,0,16,0,0 "${shapes[@]}" "$work/large.png"
+    for size in 16 24 32 48 64 128 256; do
+        # Shrunk in linear light, so that edges and the eyes stay crisp; 8
+        # bits a channel with alpha, and no date chunks, so that every run
+        # gives the same files.
+        "$convert" "$work/large.png" -colorspace RGB -filter Lanczos -resize "${size}x${size}" -colorspace sRGB \
+            -strip -define png:color-type=6 -define png:bit-depth=8 -define png:exclude-chunks=date,time \
+            "$out/$size.png"
+    done
+    ls -l "$out"
+    exit 0
+fi
 
 if [[ "${1:-}" == "--icons" ]]; then
     out=${2:-"$here/../packaging/icons"}
@@ -46,27 +95,9 @@ trap 'rm -rf "$work"' EXIT
 # The window icon: a lilac round head with pink ears, two dark eyes and a
 # small smile, on a dark plum square.
 make_icon() {
-    "$convert" -size 64x64 xc:'#16121c' \
-        -fill '#eb80ac' -stroke '#eb80ac' \
-        -draw 'polygon 10,30 12,4 28,16' \
-        -draw 'polygon 54,30 52,4 36,16' \
-        -fill '#ffb6d2' -stroke '#ffb6d2' \
-        -draw 'polygon 15,24 16,11 24,17' \
-        -draw 'polygon 49,24 48,11 40,17' \
-        -fill '#b4a0e6' -stroke '#b4a0e6' \
-        -draw 'circle 32,36 32,12' \
-        -fill '#f5b4d2' -stroke none \
-        -draw 'ellipse 20,42 4,3 0,360' \
-        -draw 'ellipse 44,42 4,3 0,360' \
-        -fill '#1e1428' \
-        -draw 'circle 24,33 24,29' \
-        -draw 'circle 40,33 40,29' \
-        -fill '#f5f5f5' \
-        -draw 'circle 25,32 25,31' \
-        -draw 'circle 41,32 41,31' \
-        -fill none -stroke '#1e1428' -strokewidth 2 \
-        -draw 'arc 27,38 37,46 20,160' \
-        -strip -quality 92 "$out/ico.jpg"
+    local shapes
+    mapfile -t shapes < <(icon_shapes)
+    "$convert" -size 64x64 xc:'#16121c' "${shapes[@]}" -strip -quality 92 "$out/ico.jpg"
 }
 
 # The menu background: a dark plum gradient strewn with soft cheesecake-like

@@ -34,7 +34,14 @@ tools/apt-install-missing.sh "${browser_packages[@]}"
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 lap "setup"
 
-folder=$(tools/build-web.sh | head -n 1)
+built=$(tools/build-web.sh)
+folder=$(head -n 1 <<<"$built")
+# Its standard output is the folder's and the zip's paths and nothing else.
+if [[ $(wc -l <<<"$built") -ne 2 || ! -d $folder || ! -f $folder.zip ]]; then
+    echo "test-web: tools/build-web.sh printed more or less than its folder and zip:" >&2
+    printf '%s\n' "$built" | head -n 20 >&2
+    exit 1
+fi
 lap "the page and its zip (tools/build-web.sh)"
 
 # The unit tests, each run under node by ctest (and by GoogleTest's test

@@ -29,6 +29,13 @@ lap "setup"
 packages=$(tools/build-windows.sh)
 zip=$(grep -- '-windows-x86_64\.zip$' <<<"$packages")
 setup=$(grep -- '-setup\.exe$' <<<"$packages")
+# Its standard output is the two packages' paths and nothing else, on a
+# fresh machine too (where apt-get has installed its tools first).
+if [[ $(wc -l <<<"$packages") -ne 2 || ! -f $zip || ! -f $setup ]]; then
+    echo "test-windows: tools/build-windows.sh printed more or less than its two packages:" >&2
+    printf '%s\n' "$packages" | head -n 20 >&2
+    exit 1
+fi
 lap "game, zip and installer (tools/build-windows.sh)"
 # The Windows sources through clang-tidy, as the Linux build's are in lint.
 python3 tools/tidy.py "$out/game"

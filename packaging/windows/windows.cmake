@@ -29,10 +29,12 @@ list(JOIN version_numbers "." PLUMTIDE_VERSION_DOTS)
 
 set(windows_made ${CMAKE_BINARY_DIR}/windows)
 set(windows_sources ${CMAKE_CURRENT_LIST_DIR})
-# The icon: the hicolor PNGs made from assets/ico.jpg, packed as one .ico.
+# The icon: the game's drawing with see-through corners at every size Windows
+# shows (the title bar and list views take 16, 24 and 32), made by
+# tools/make_assets.sh --windows-icons, packed as one .ico.
 set(PLUMTIDE_ICON_PNGS)
-foreach(size 256 128 64 48)
-  list(APPEND PLUMTIDE_ICON_PNGS ${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/apps/org.example.plumtide.png)
+foreach(size 16 24 32 48 64 128 256)
+  list(APPEND PLUMTIDE_ICON_PNGS ${PROJECT_SOURCE_DIR}/packaging/windows/icons/${size}.png)
 endforeach()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(OUTPUT ${windows_made}/plumtide.ico

@@ -2,13 +2,15 @@
 1280 × 720 of another build and of the Linux build under Xvfb must agree
 pixel for pixel outside the randomly sprinkled mega cheesecakes and the
 sprites (the heroine's tiles and the ghost house): the walls, the status
-line's text and every cheesecake's place. Used by the Windows build's test
-(tests/windows/test_same_pixels.py) and the web edition's
-(tests/web/test_same_pixels.py).
+line's text and every cheesecake's place; and so must the victory screen's
+second line, the birthday cake at its end included, once the confetti has
+fallen. Used by the Windows build's test (tests/windows/test_same_pixels.py)
+and the web edition's (tests/web/test_same_pixels.py).
 """
 
 import os
 import tempfile
+import time
 
 import harness as h
 
@@ -29,6 +31,14 @@ def tile_box(tx, ty):
 IGNORED = [tile_box(*t) for t in MEGA + HEROINE + GHOST_HOUSE]
 START = (int(LAYOUT.offset_x + 14.5 * LAYOUT.tile_size), int(LAYOUT.offset_y + 18.5 * LAYOUT.tile_size))
 STATUS_LINE = (LAYOUT.offset_x, LAYOUT.offset_y - 36, WIDTH - 2 * LAYOUT.offset_x, 36)
+CHEAT = "we_adore_moth"
+# The victory screen's second line, bold, ending in the cake from a font with
+# no bold face: its middle a third of the way down and 70 pixels of a
+# 1080-pixel screen lower, its height that of the big font and some.
+LINE_MIDDLE = HEIGHT // 3 + round(70 * HEIGHT / 1080)
+VICTORY_LINE = (0, LINE_MIDDLE - 32, WIDTH, 64)
+# Each confetti piece lives three seconds at the most.
+CONFETTI_GONE = 3.5
 
 
 def first_play_frame(screen):
@@ -37,19 +47,54 @@ def first_play_frame(screen):
     return screen.screenshot_when(lambda s: s.pixel(*LAYOUT.origin(0, 0)) == h.WALL and s.pixel(*START) == h.LILAC)
 
 
-def linux_frame(checks, binary, assets):
-    """The Linux build's first play frame under Xvfb; None when its window did not show."""
+def victory_frame(screen):
+    """The typed phrase, then the victory screen once the confetti has fallen
+    and the line stays as it is."""
+    screen.type(CHEAT)
+    time.sleep(CONFETTI_GONE)
+    last = [screen.screenshot()]
+
+    def steady(shot):
+        same = shot.height == HEIGHT and not h.mismatches(shot, last[0], ignore=IGNORED)
+        last[0] = shot
+        return same
+
+    return screen.screenshot_when(steady)
+
+
+def linux_frames(checks, binary, assets):
+    """The Linux build's first play frame and its victory screen under Xvfb;
+    None when its window did not show."""
     with h.Xvfb(WIDTH, HEIGHT) as x, h.Game(binary, assets, x, audio="dummy") as game:
         if not checks.window_shows(game, "the Linux build's window shows"):
             return None
-        shot = first_play_frame(x)
+        play = first_play_frame(x)
+        victory = victory_frame(x)
         x.key("Escape")
         game.wait()
-        return shot
+        return play, victory
+
+
+def keep(linux, other, what, name):
+    work = tempfile.mkdtemp(prefix="plumtide-pixels-")
+    linux.save(os.path.join(work, f"linux-{name}.ppm"))
+    other.save(os.path.join(work, f"other-{name}.ppm"))
+    print(f"kept {work}: linux-{name}.ppm, other-{name}.ppm ({what})")
+
+
+def compare_victory(checks, linux, other, what):
+    """Checks the victory screens' second line agrees, the cake included."""
+    left, top, width, height = VICTORY_LINE
+    differ = [p for p in h.mismatches(linux, other, ignore=IGNORED) if top <= p[1] < top + height]
+    ink = linux.count(h.WHITE, left, top, width, height)
+    if not checks.check(ink > 500 and not differ, "the victory line and its birthday cake are the same pixels",
+                        f"{len(differ)} pixels differ in rows {top} to {top + height - 1}"
+                        + (f", the first at {differ[0]}" if differ else "") + f"; {ink} white pixels of text"):
+        keep(linux, other, what, "victory")
 
 
 def compare(checks, linux, other, what):
-    """Checks the two frames agree where they must; on failure keeps both in a folder it names."""
+    """Checks the two play frames agree where they must; on failure keeps both in a folder it names."""
     for shot, name in ((linux, "Linux"), (other, what)):
         checks.color(shot, *START, h.LILAC, f"the {name} shot is the first play frame")
     differ = h.mismatches(linux, other, ignore=IGNORED)
@@ -58,9 +103,6 @@ def compare(checks, linux, other, what):
     ok = checks.check(not differ, "the walls, the status line and the cheesecakes are the same pixels",
                       f"{len(differ)} pixels differ, on tiles {sorted(h.tiles_of(differ, LAYOUT))[:12]}")
     if not ok:
-        work = tempfile.mkdtemp(prefix="plumtide-pixels-")
-        linux.save(os.path.join(work, "linux.ppm"))
-        other.save(os.path.join(work, "other.ppm"))
-        print(f"kept {work}: linux.ppm, other.ppm ({what})")
+        keep(linux, other, what, "play")
     everywhere = h.mismatches(linux, other)
     print(f"(all pixels: {len(everywhere)} differ, on tiles {sorted(h.tiles_of(everywhere, LAYOUT))})")

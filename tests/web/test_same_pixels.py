@@ -2,8 +2,8 @@
 1280 × 720 of the web edition in a headless browser and of the Linux build
 under Xvfb must agree pixel for pixel outside the randomly sprinkled mega
 cheesecakes and the sprites (the heroine's tiles and the ghost house): the
-walls, the status line's text and every cheesecake's place
-(tests/e2e/same_pixels.py).
+walls, the status line's text and every cheesecake's place; and the victory
+screen's line with the birthday cake (tests/e2e/same_pixels.py).
 
     python3 tests/web/test_same_pixels.py <the page's folder> <linux plumtide> <assets> [chromium | firefox]
 """
@@ -25,7 +25,7 @@ def browser_frame(folder, kind):
         # The game's picture alone: the page's own words about the sound,
         # which stay where the browser does not start it, are set aside.
         page.evaluate("document.getElementById('sound').style.visibility = 'hidden'")
-        return same.first_play_frame(page)
+        return same.first_play_frame(page), same.victory_frame(page)
 
 
 def main():
@@ -38,10 +38,12 @@ def main():
         sys.exit(77)
     folder, binary, assets = (os.path.abspath(a) for a in sys.argv[1:4])
     checks = h.Checks()
-    linux = same.linux_frame(checks, binary, assets)
+    linux = same.linux_frames(checks, binary, assets)
     if linux is None:
         checks.done()
-    same.compare(checks, linux, browser_frame(folder, kind), kind)
+    web = browser_frame(folder, kind)
+    same.compare(checks, linux[0], web[0], kind)
+    same.compare_victory(checks, linux[1], web[1], kind)
     checks.done()
 
 

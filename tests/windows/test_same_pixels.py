@@ -2,7 +2,8 @@
 1280 × 720 of the zip's game under Wine and of the Linux build under Xvfb
 must agree pixel for pixel outside the randomly sprinkled mega cheesecakes
 and the sprites (the heroine's tiles and the ghost house): the walls, the
-status line's text and every cheesecake's place (tests/e2e/same_pixels.py).
+status line's text and every cheesecake's place; and the victory screen's
+line with the birthday cake (tests/e2e/same_pixels.py).
 
     python3 tests/windows/test_same_pixels.py <windows zip> <linux plumtide> <assets>
 """
@@ -31,10 +32,11 @@ def windows_frame(checks, archive, work):
                 return None
             # The window shows before it takes the keyboard: the menu first.
             x.screenshot_when(lambda s: s.count(h.YELLOW, same.WIDTH // 2 - 200, same.HEIGHT // 2 - 60, 400, 150) > 300)
-            shot = same.first_play_frame(x)
+            play = same.first_play_frame(x)
+            victory = same.victory_frame(x)
             x.key("Escape")
             h.wait_until(lambda: process.poll() is not None, h.QUIT_TIMEOUT)
-            return shot
+            return play, victory
         finally:
             stop(process)
 
@@ -50,11 +52,12 @@ def main():
     checks = h.Checks()
     work = tempfile.mkdtemp(prefix="plumtide-pixels-")
     try:
-        linux = same.linux_frame(checks, binary, assets)
+        linux = same.linux_frames(checks, binary, assets)
         windows = windows_frame(checks, archive, work)
         if linux is None or windows is None:
             checks.done()
-        same.compare(checks, linux, windows, "Windows")
+        same.compare(checks, linux[0], windows[0], "Windows")
+        same.compare_victory(checks, linux[1], windows[1], "Windows")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     checks.done()

@@ -11,6 +11,7 @@ The program is a GUI program with its icon and a DPI-aware manifest.
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 
@@ -23,6 +24,11 @@ CHEAT = "we_adore_moth"
 CHEAT_LINE = "CHEAT ACTIVATED: Instant Victory!"
 WINDOW_TIMEOUT = 90  # Wine's first window in a fresh prefix is slow on a busy machine
 HOLD_LEFT = 1.0
+# The version of the newest entry of the Debian changelog, as every package has it.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "debian",
+                       "changelog")) as changelog:
+    VERSION = changelog.readline().split("(", 1)[1].split(")", 1)[0]
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 DATA_FILES = ("ico.jpg", "bg.jpg", "eat.wav", "power.wav", "ghost.wav", "damage.wav", "win.wav", "beep.wav",
               "background.mp3")
 
@@ -43,6 +49,22 @@ def read(log_dir, name):
         return f.read()
 
 
+def window_icons(x, window):
+    """The icons Wine hands the window manager for the window: {size: the
+    alpha of its top-left pixel}, read from _NET_WM_ICON."""
+    out = subprocess.run(["xprop", "-id", str(window), "-notype", "-format", "_NET_WM_ICON", "32c", "_NET_WM_ICON"],
+                         env=x.env, capture_output=True, text=True).stdout
+    values = [int(v, 0) for v in out.split("=", 1)[-1].replace(",", " ").split() if v[:1].isdigit()]
+    icons = {}
+    while len(values) >= 2:
+        w, hgt = values[0], values[1]
+        pixels = values[2:2 + w * hgt]
+        if w == hgt and pixels:
+            icons[w] = pixels[0] >> 24
+        values = values[2 + w * hgt:]
+    return icons
+
+
 def play(checks, prefix, x, folder, work):
     audio = os.path.join(work, "audio.raw")
     process, out, err = start(prefix, x, folder, work, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
@@ -51,6 +73,10 @@ def play(checks, prefix, x, folder, work):
         if not checks.check(process.poll() is None and shown, "the game's window shows",
                             f"status {process.poll()}; stderr: {read(work, 'stderr.txt').strip()!r}"):
             return
+        icons = window_icons(x, x.windows(process.pid)[0])
+        checks.check(16 in icons and 32 in icons and icons[16] == 0 and icons[32] == 0,
+                     "the window's icon is the program's, at 16 and 32 pixels with see-through corners",
+                     f"sizes and the alpha of their corners: {icons}")
         layout = h.Layout(WIDTH, HEIGHT)
         center = (WIDTH // 2 - 200, HEIGHT // 2 - 60, 400, 150)
         menu = x.screenshot_when(lambda s: s.count(h.YELLOW, *center) > 300)
@@ -103,7 +129,9 @@ def fails_without_data(checks, prefix, x, folder, work):
         box = h.wait_until(lambda: process.poll() is not None or x.windows(name="Plumtide"), WINDOW_TIMEOUT)
         checks.check(process.poll() is None and box, "a message box shows when a data file is missing",
                      f"status {process.poll()}")
-        line = "plumtide: cannot load ico.jpg: No such file or directory"
+        # Where the game looked, in Windows' terms, and what to do.
+        line = (f"plumtide: cannot load ico.jpg: not found in {wine.windows_path(bare)}; the game reads its files from "
+                "the folder it starts in, so keep them together there, or install the game again")
         checks.check(line in read(work, "stderr.txt"), f"stderr says {line!r}", read(work, "stderr.txt").strip())
         if box:
             x.key("Return")
@@ -122,6 +150,12 @@ def pe_subsystem(exe):
     return struct.unpack_from("<H", blob, pe + 4 + 20 + 68)[0]
 
 
+def corner_alpha(png):
+    """The alpha of a picture's top-left pixel, 0 to 1, by ImageMagick."""
+    out = subprocess.run([h.CONVERT, png, "-format", "%[fx:p{0,0}.a]", "info:"], capture_output=True, text=True)
+    return float(out.stdout.strip() or 1)
+
+
 def the_program(checks, folder):
     """What the zip holds, and what its program carries in its resources."""
     names = set(os.listdir(folder))
@@ -133,9 +167,44 @@ def the_program(checks, folder):
     checks.equal(pe_subsystem(exe), 2, "plumtide.exe is a GUI program (no console window)")
     blob = open(exe, "rb").read()
     checks.check(b"PerMonitorV2" in blob and b"true/pm" in blob, "its manifest declares it DPI-aware per monitor")
-    icon = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "icons",
-                             "256x256", "apps", "org.example.plumtide.png"), "rb").read()
-    checks.check(icon in blob, "its icon resource holds the 256-pixel icon made from ico.jpg")
+    # Every size Windows shows, each with an alpha channel that leaves the
+    # corners see-through.
+    icons = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "windows", "icons")
+    missing, opaque = [], []
+    for size in ICON_SIZES:
+        png = open(os.path.join(icons, f"{size}.png"), "rb").read()
+        if png not in blob:
+            missing.append(size)
+        corner = corner_alpha(os.path.join(icons, f"{size}.png"))
+        if png[25] != 6 or corner != 0:
+            opaque.append(size)
+    checks.check(not missing, f"its icon resource holds the icon at {', '.join(map(str, ICON_SIZES))} pixels",
+                 f"missing {missing}")
+    checks.check(not opaque, "each with alpha, its corners see-through", f"opaque at {opaque}")
+
+
+def properties(checks, prefix, x, folder, work):
+    """What Windows' own version query (GetFileVersionInfoW, as Explorer's
+    Properties > Details) reads from the program and its DLLs."""
+    query = os.path.join(work, "version_query.exe")
+    subprocess.run(["x86_64-w64-mingw32-gcc-posix", "-municode", "-O2", "-o", query,
+                    os.path.join(os.path.dirname(os.path.abspath(__file__)), "version_query.c"), "-lversion"],
+                   check=True)
+    binaries = ["plumtide.exe", "SDL2.dll", "SDL2_image.dll", "SDL2_mixer.dll", "SDL2_ttf.dll"]
+    # On the display: Wine's services start with the prefix's first program
+    # and keep its display for the games after it.
+    status, output = prefix.run([query, *(wine.windows_path(os.path.join(folder, b)) for b in binaries)], x.display)
+    fields = {}
+    for line in output.splitlines():
+        parts = line.rsplit(": ", 2)
+        if len(parts) == 3:
+            fields[(parts[0].replace("\\", "/").rsplit("/", 1)[-1], parts[1])] = parts[2]
+    checks.equal((fields.get(("plumtide.exe", "ProductName")), fields.get(("plumtide.exe", "FileVersion"))),
+                 ("Plumtide - Maze Edition", VERSION), "plumtide.exe's properties name the game and its version")
+    sdl = {b: fields.get((b, "ProductName")) for b in binaries[1:]}
+    checks.equal(sdl, {b: "Simple DirectMedia Layer" for b in binaries[1:]}, "each DLL's properties name SDL")
+    checks.check("WinThreads" not in output, "no binary names the threads library linked into it",
+                 output.strip().replace("\n", " | ")[:400])
 
 
 def main():
@@ -152,6 +221,7 @@ def main():
         folder = wine.unzip(os.path.abspath(sys.argv[1]), os.path.join(work, "unpacked"))
         the_program(checks, folder)
         with wine.Prefix() as prefix, h.Xvfb(WIDTH, HEIGHT) as x:
+            properties(checks, prefix, x, folder, work)
             play(checks, prefix, x, folder, work)
             fails_without_data(checks, prefix, x, folder, work)
             if checks.failures and x.last_shot is not None:

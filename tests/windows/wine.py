@@ -93,3 +93,8 @@ def unzip(archive, into):
     subprocess.run(["unzip", "-q", archive, "-d", into], check=True)
     (top,) = os.listdir(into)
     return os.path.join(into, top)
+
+
+def windows_path(path):
+    """A path of this machine as a program under Wine sees it: on drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")

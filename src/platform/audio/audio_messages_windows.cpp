@@ -7,8 +7,11 @@ void hold_audio_library_messages() {}
 
 std::vector<std::string> release_audio_library_messages() { return {}; }
 
-const char* no_audio_device() { return "no sound server or sound card found"; }
+const char* no_audio_device() { return "Windows has no sound output device that works"; }
 
-const char* audio_remedy() { return "set SDL_AUDIODRIVER=dummy to play without sound"; }
+const char* audio_remedy() {
+    return "plug in or turn on speakers or headphones, choose them under Settings > System > Sound, and start the "
+           "game again";
+}
 
 }  // namespace platform

@@ -21,13 +21,48 @@ struct FileHandle {
 
 [[noreturn]] void fail(const std::string& file, const std::string& why) { throw cannot_load(file, why); }
 
-// The words Linux uses for the errors a player meets, so that a message
-// reads the same on both; any other in Windows' own words.
-std::string describe(DWORD error) {
+// The name as Windows' wide-character calls take it; names are UTF-8.
+std::wstring wide(const std::string& s) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+    return out;
+}
+
+std::string utf8(const std::wstring& s) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// The folder the game looked in for file: the one it names, or the folder
+// the game was started in for a bare name.
+std::string folder_of(const std::string& file) {
+    std::wstring full(MAX_PATH, L'\0');
+    wchar_t* name = nullptr;
+    DWORD n = GetFullPathNameW(wide(file).c_str(), static_cast<DWORD>(full.size()), full.data(), &name);
+    if (n >= full.size()) {
+        full.resize(n);
+        n = GetFullPathNameW(wide(file).c_str(), static_cast<DWORD>(full.size()), full.data(), &name);
+    }
+    if (n == 0 || n >= full.size()) return "the game's folder";
+    full.resize(name ? static_cast<std::size_t>(name - full.data()) : n);
+    while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+    return utf8(full);
+}
+
+// What went wrong, in words a Windows player can act on: where a missing
+// file was looked for and how to bring it back; any other error in Windows'
+// own words.
+std::string describe(const std::string& file, DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME: return "No such file or directory";
+        case ERROR_INVALID_NAME:
+            return "not found in " + folder_of(file) +
+                   "; the game reads its files from the folder it starts in, so keep them together there, or "
+                   "install the game again";
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION: return "Permission denied";
@@ -45,14 +80,6 @@ std::string describe(DWORD error) {
     return out;
 }
 
-// The name as Windows' wide-character calls take it; names are UTF-8.
-std::wstring wide(const std::string& s) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-    return out;
-}
-
 }  // namespace
 
 std::vector<unsigned char> read_data_file(const std::string& file, std::size_t max_bytes) {
@@ -61,7 +88,7 @@ std::vector<unsigned char> read_data_file(const std::string& file, std::size_t m
     // A device name (NUL, CON, COM1) opens the device, which is no disk file.
     const FileHandle f{CreateFileW(wide(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
-    if (f.h == INVALID_HANDLE_VALUE) fail(file, describe(GetLastError()));
+    if (f.h == INVALID_HANDLE_VALUE) fail(file, describe(file, GetLastError()));
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(f.h) != FILE_TYPE_DISK || !GetFileInformationByHandle(f.h, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -82,7 +109,7 @@ std::vector<unsigned char> read_data_file(const std::string& file, std::size_t m
             }
             const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
             DWORD n = 0;
-            if (!ReadFile(f.h, bytes.data() + filled, want, &n, nullptr)) fail(file, describe(GetLastError()));
+            if (!ReadFile(f.h, bytes.data() + filled, want, &n, nullptr)) fail(file, describe(file, GetLastError()));
             if (n == 0) break;
             filled += n;
         }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/system/startup_error.h"
+#include "platform/text/face_weight.h"
 
 namespace platform {
 
@@ -46,10 +47,10 @@ std::optional<FontFile> best_match(const std::string& family, bool bold, std::op
         }
     }
     FontFile out{reinterpret_cast<const char*>(path)};
-    int weight = FC_WEIGHT_REGULAR;
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &out.index);
-    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
-    out.bold_face = weight >= FC_WEIGHT_BOLD;
+    // By the face's own weight: the match's weight is what was asked for
+    // (with embolden set where the face lacks it), not what the face is.
+    out.bold_face = is_bold_face(out.path, out.index);
     return out;
 }
 

@@ -5,7 +5,6 @@
 // character the family lacks the first of the page's fonts that has it.
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/system/startup_error.h"
+#include "platform/text/face_weight.h"
 #include "platform/text/font_lookup.h"
 
 namespace platform {
@@ -22,9 +22,6 @@ namespace {
 // The family that stands in for a missing one, as fontconfig answers
 // "verdana" on Linux.
 constexpr std::string_view STAND_IN = "dejavu sans";
-// OS/2 weight classes from semibold up are bold faces; below, a bold line
-// is made bold from the plain face.
-constexpr int BOLD_WEIGHT = 600;
 
 struct PageFont {
     std::string family;  // lower case
@@ -49,9 +46,7 @@ const std::vector<PageFont>& page_fonts() {
             start = end + 1;
             FT_Face face = nullptr;
             if (path.empty() || FT_New_Face(library, path.c_str(), 0, &face) != 0) continue;
-            const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-            const bool bold = os2 ? os2->usWeightClass >= BOLD_WEIGHT : (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-            out.push_back({lower(face->family_name ? face->family_name : ""), {path, 0, bold}});
+            out.push_back({lower(face->family_name ? face->family_name : ""), {path, 0, is_bold_face(path, 0)}});
             FT_Done_Face(face);
         }
         FT_Done_FreeType(library);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/system/startup_error.h"
+#include "platform/text/face_weight.h"
 
 namespace platform {
 
@@ -132,12 +133,19 @@ bool has_glyph(const FontFile& f, char32_t ch) {
     return has;
 }
 
+// The face as found, bold or not by its own weight: the registry's name
+// says which face a family offers for a weight, not what the face is.
+FontFile weighed(FontFile f) {
+    f.bold_face = is_bold_face(f.path, f.index);
+    return f;
+}
+
 }  // namespace
 
 FontFile find_font(const std::string& family, bool bold) {
-    if (std::optional<FontFile> f = face_of(lower(family), bold)) return *f;
+    if (std::optional<FontFile> f = face_of(lower(family), bold)) return weighed(*f);
     for (std::string_view stand_in : STAND_INS) {
-        if (std::optional<FontFile> f = face_of(stand_in, bold)) return *f;
+        if (std::optional<FontFile> f = face_of(stand_in, bold)) return weighed(*f);
     }
     throw StartupError("cannot find font " + family + ": no installed font has that family or a stand-in");
 }
@@ -159,7 +167,7 @@ std::optional<FontFile> find_font_for(const std::string& family, bool bold, char
         const std::pair<std::string, int> key{f.path, f.index};
         if (std::find(tried.begin(), tried.end(), key) != tried.end()) continue;
         tried.push_back(key);
-        if (has_glyph(f, ch)) return f;
+        if (has_glyph(f, ch)) return weighed(f);
     }
     return std::nullopt;
 }

@@ -34,15 +34,6 @@ constexpr int MAX_ICON_EDGE = 256;
 std::optional<Image> window_icon;
 SDL_Window* open_window_handle = nullptr;
 
-void apply_icon(SDL_Window* window, const Image& icon) {
-    if (!window || icon.empty()) return;
-    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.data()), icon.width(),
-                                                                icon.height(), 32, icon.width() * 4,
-                                                                SDL_PIXELFORMAT_RGB888));
-    if (!surface) return;  // a missing icon is cosmetic
-    SDL_SetWindowIcon(window, surface.get());
-}
-
 Key key_of(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE: return Key::Escape;
@@ -132,7 +123,7 @@ Point points_to_pixels(int x, int y, Size points, Size pixels) {
 
 void set_window_icon(const Image& icon) {
     window_icon = icon.fitted(MAX_ICON_EDGE);
-    if (open_window_handle) apply_icon(open_window_handle, *window_icon);
+    if (open_window_handle) apply_window_icon(open_window_handle, *window_icon);
 }
 
 Platform::Platform(std::optional<Size> desktop) : backend_(std::make_unique<Backend>(*this)) {
@@ -204,7 +195,7 @@ Canvas Platform::open_window(Size) {
     if (!b.window) throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
     open_window_handle = b.window.get();
     set_native_caption(b.window.get(), b.caption);
-    if (window_icon) apply_icon(b.window.get(), *window_icon);
+    if (window_icon) apply_window_icon(b.window.get(), *window_icon);
     b.presenter = choose_presenter(b.window.get());
     SDL_StartTextInput();
     screen_ = b.presenter->canvas();

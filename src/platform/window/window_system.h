@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "pixels/canvas.h"
+#include "platform/pictures/image.h"
 #include "platform/window/presenter.h"
 
 namespace platform {
@@ -20,6 +21,10 @@ pixels::Size screen_points();
 
 // The flags the window opens with.
 std::uint32_t window_flags();
+
+// Gives the open window the icon picture (read from ico.jpg), as this
+// system shows a window's icon.
+void apply_window_icon(SDL_Window* window, const Image& icon);
 
 // The way this system's window shows frames, chosen once as it opens: on the
 // desktop by PRESENT_SETTING, in the browser the page's canvas. Throws

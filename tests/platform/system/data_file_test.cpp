@@ -39,7 +39,7 @@ TEST_F(DataFile, RefusesWhatIsNotABoundedRegularFile) {
         std::size_t max_bytes;
         const char* why;
     } cases[] = {
-        {"missing.wav", [](const std::string&) {}, MAX_DATA_FILE_BYTES, "No such file"},
+        {"missing.wav", [](const std::string&) {}, MAX_DATA_FILE_BYTES, TEST_MISSING_FILE_WORDS},
         {"folder.jpg", [](const std::string& p) { fs::create_directory(p); }, MAX_DATA_FILE_BYTES,
          "not a regular file"},
         {"big.mp3", [](const std::string& p) { std::ofstream(p) << std::string(2 << 20, 'x'); }, 1 << 20,

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/text/font_lookup.h"
 
 using namespace pixels;
 using namespace platform;
@@ -140,6 +143,32 @@ TEST(RenderText, VictoryCakeComesFromAFontThatHasIt) {
     EXPECT_GE(cy1 - cy0, (my1 - my0) * 3 / 4);
     EXPECT_LE(cy1 - cy0, line.height());
     EXPECT_GE(std::min(cy1, my1) - std::max(cy0, my0), (my1 - my0) * 3 / 4) << "the cake sits off the baseline";
+}
+
+// A face is bold by its own weight, whatever the system's font service would
+// make of it: Verdana's stand-in has a bold face, the cake's font (Symbola)
+// has none, so a bold line makes its cake bold itself, on every system.
+TEST(FontLookup, BoldIsTheFacesOwnWeight) {
+    EXPECT_TRUE(find_font("verdana", true).bold_face);
+    EXPECT_FALSE(find_font("verdana", false).bold_face);
+    const std::optional<FontFile> cake = find_font_for("verdana", true, U'\U0001F382');
+    ASSERT_TRUE(cake.has_value());
+    EXPECT_FALSE(cake->bold_face) << cake->path;
+}
+
+// The bold line's cake is drawn bold: more ink than the regular line's.
+TEST(RenderText, ABoldLinesCakeIsBoldToo) {
+    const std::string cake = "\U0001F382";
+    auto ink = [](const Layer& l) {
+        int n = 0;
+        for (int y = 0; y < l.height(); ++y) {
+            for (int x = 0; x < l.width(); ++x) n += l.at(x, y).a;
+        }
+        return n;
+    };
+    const int bold = ink(render_text(Font("verdana", 40, true), cake, INK));
+    const int regular = ink(render_text(Font("verdana", 40, false), cake, INK));
+    EXPECT_GT(bold, regular + regular / 20) << "bold " << bold << ", regular " << regular;
 }
 
 TEST(RenderText, FoundFontFollowsThePixelSize) {
