@@ -185,5 +185,8 @@ name=plumtide-$version-web
 stage=$package/$name
 rm -rf "$package" && mkdir -p "$package"
 cmake --install "$game" --prefix "$stage" >&2
-(cd "$package" && zip -qr -X "$name.zip" "$name")
+# The commit's time on every file, in one order, as the Windows zip has it.
+: "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y packaging/debian/changelog)}"
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$package" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$name.zip")
 ls -d "$stage" "$package/$name.zip"

@@ -18,13 +18,20 @@
 # packages. The source packages come through a private APT configuration
 # under build-windows/apt, so the system's own sources stay as they are.
 #
-# PLUMTIDE_WINDOWS_PREFIX moves the prefix (default build-windows/prefix),
-# JOBS sets the build's parallelism (default: all cores).
+# The same commit gives the same zip and installer to the byte: the files'
+# times are the commit's (SOURCE_DATE_EPOCH, which a caller may set), in a
+# fixed order, and the binaries carry no time stamp.
+#
+# PLUMTIDE_WINDOWS_OUT moves everything it makes (default build-windows),
+# PLUMTIDE_WINDOWS_PREFIX the prefix alone (default <out>/prefix), JOBS
+# sets the build's parallelism (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-out=$root/build-windows
+out=$(mkdir -p "${PLUMTIDE_WINDOWS_OUT:-$root/build-windows}" && cd "${PLUMTIDE_WINDOWS_OUT:-$root/build-windows}" && pwd)
 prefix=${PLUMTIDE_WINDOWS_PREFIX:-$out/prefix}
+: "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y packaging/debian/changelog)}"
+export SOURCE_DATE_EPOCH
 jobs=${JOBS:-$(nproc)}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 # Raised whenever the way the libraries are built changes, so that a prefix
@@ -118,12 +125,25 @@ for binary in "$stage"/*.exe "$stage"/*.dll; do
     done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p')
 done
 
-(cd "$package" && zip -qr -X "$name.zip" "$name")
-# The uninstaller removes what was installed, file by file, deepest first.
+# Every file and folder at the commit's time, listed in one order; zip's
+# times are local ones, so the zone is fixed too.
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$package" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$name.zip")
+# The installer's files in that order, each folder made before its files;
+# the uninstaller removes them, file by file, deepest first.
+install_files=$package/install-files.nsh
+(cd "$stage" && find . -mindepth 1 -print | LC_ALL=C sort | sed 's|^\./||' | while read -r f; do
+    w=${f//\//\\}
+    if [[ -d $stage/$f ]]; then echo "  CreateDirectory \"\$INSTDIR\\$w\""; else
+        echo "  SetOutPath \"\$INSTDIR$( [[ $f == */* ]] && echo "\\${w%\\*}")\""
+        echo "  File \"/oname=\$INSTDIR\\$w\" \"$stage/$f\""
+    fi
+done) >"$install_files"
 files=$package/uninstall-files.nsh
-(cd "$stage" && find . -mindepth 1 -depth | sed 's|^\./||; s|/|\\|g' | while read -r f; do
+(cd "$stage" && find . -mindepth 1 -print | LC_ALL=C sort -r | sed 's|^\./||; s|/|\\|g' | while read -r f; do
     if [[ -d $stage/${f//\\//} ]]; then echo "  RMDir \"\$INSTDIR\\$f\""; else echo "  Delete \"\$INSTDIR\\$f\""; fi
 done) >"$files"
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" -DICON="$game/windows/plumtide.ico" \
+makensis -V2 -DVERSION="$version" -DINSTALL_FILES="$install_files" -DFILES="$files" \
+    -DICON="$game/windows/plumtide.ico" -DART="$root/packaging/windows" \
     -DOUTFILE="$package/plumtide-$version-setup.exe" packaging/windows/plumtide.nsi >&2
 ls "$package/$name.zip" "$package/plumtide-$version-setup.exe"

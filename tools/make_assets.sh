@@ -9,8 +9,10 @@
 # The second form makes only the desktop's PNG icons, from assets/ico.jpg, in
 # hicolor's <size>x<size>/apps/ folders; the third the Windows icon's
 # images, <size>.png, the same drawing with its corners see-through, drawn
-# large and shrunk smoothly to each size Windows shows. Both leave the nine
-# files alone.
+# large and shrunk smoothly to each size Windows shows, and the installer's
+# two pictures (installer-side.bmp beside its first and last pages,
+# installer-header.bmp atop the others) from the menu's background and the
+# icon. Both leave the nine files alone.
 #
 # Every shape and note is computed here, so running it again gives the same
 # pictures and sounds. Needs imagemagick, sox and libsox-fmt-mp3.
@@ -66,7 +68,14 @@ if [[ "${1:-}" == "--windows-icons" ]]; then
             -strip -define png:color-type=6 -define png:bit-depth=8 -define png:exclude-chunks=date,time \
             "$out/$size.png"
     done
-    ls -l "$out"
+    # The installer's pictures in the sizes its pages have (164 x 314 and
+    # 150 x 57), the menu's background behind the icon, as 24-bit BMPs.
+    art=${out%/icons}
+    "$convert" "$here/../assets/bg.jpg" -resize 164x314^ -gravity center -extent 164x314 \
+        "$out/128.png" -gravity center -geometry +0-40 -composite -strip -type TrueColor "BMP3:$art/installer-side.bmp"
+    "$convert" "$here/../assets/bg.jpg" -resize 150x57^ -gravity center -extent 150x57 \
+        "$out/48.png" -gravity east -geometry +6+0 -composite -strip -type TrueColor "BMP3:$art/installer-header.bmp"
+    ls -l "$out" "$art"/installer-*.bmp
     exit 0
 fi
 

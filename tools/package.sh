@@ -16,9 +16,14 @@ if ! command -v dpkg-shlibdeps >/dev/null || ! command -v dpkg-buildflags >/dev/
     echo "tools/package.sh: needs dpkg-dev (apt-get install dpkg-dev)" >&2
     exit 1
 fi
-# CMake takes no CPPFLAGS of its own, so they join the compiler flags.
+# CMake takes no CPPFLAGS of its own, so they join the compiler flags. The
+# build folder's paths (the layers' include roots are under it) are kept
+# out of the debug notes, so that the same commit built anywhere gives the
+# same package; its files' times are the commit's (SOURCE_DATE_EPOCH).
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -ffile-prefix-map=$build=build"
+: "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y packaging/debian/changelog)}"
+export SOURCE_DATE_EPOCH
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CXXFLAGS LDFLAGS
 

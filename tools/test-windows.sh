@@ -37,6 +37,20 @@ if [[ $(wc -l <<<"$packages") -ne 2 || ! -f $zip || ! -f $setup ]]; then
     exit 1
 fi
 lap "game, zip and installer (tools/build-windows.sh)"
+
+# The same commit built again in another folder gives the same zip and
+# installer, to the byte.
+again=$(PLUMTIDE_WINDOWS_OUT="$out/again" PLUMTIDE_WINDOWS_PREFIX="$prefix" tools/build-windows.sh)
+for pair in "$zip $(grep -- '-windows-x86_64\.zip$' <<<"$again")" "$setup $(grep -- '-setup\.exe$' <<<"$again")"; do
+    read -r first second <<<"$pair"
+    if [[ $(sha256sum <"$first") != $(sha256sum <"$second") ]]; then
+        echo "test-windows: a second build of the commit gives another $(basename "$first")" >&2
+        exit 1
+    fi
+done
+echo "test-windows: built again elsewhere, the zip and the installer are the same to the byte"
+rm -rf "$out/again"
+lap "the same packages built again"
 # The Windows sources through clang-tidy, as the Linux build's are in lint.
 python3 tools/tidy.py "$out/game"
 lap "clang-tidy over the Windows sources"

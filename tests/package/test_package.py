@@ -14,6 +14,7 @@ it installed whatever happens meanwhile.
 """
 
 import fcntl
+import hashlib
 import os
 import re
 import shutil
@@ -127,6 +128,11 @@ def desktop_entry(path):
     return entry
 
 
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
 class Package:
     """Builds the package and checks the .deb itself, before anything is installed."""
 
@@ -146,6 +152,20 @@ class Package:
             self.deb = last
         return self.checks.check(ok, "tools/package.sh builds the package and names it",
                                  last if ok else f"status {status}; " + " | ".join(lines[-15:]))
+
+    def reproducible(self):
+        """The same commit built again in another folder gives the same .deb, to the byte."""
+        again = tempfile.mkdtemp(prefix="plumtide-package-again-")
+        try:
+            status, output = run(os.path.join(self.source, "tools", "package.sh"), again, timeout=BUILD_TIMEOUT,
+                                 cwd=self.source)
+            lines = output.strip().splitlines()
+            second = lines[-1] if status == 0 and lines else ""
+            same = bool(second) and os.path.isfile(second) and digest(second) == digest(self.deb)
+            self.checks.check(same, "a second build of the commit, in another folder, is the same .deb to the byte",
+                              f"{digest(self.deb)[:16]} against {digest(second)[:16] if second else 'no package'}")
+        finally:
+            shutil.rmtree(again, ignore_errors=True)
 
     def contents(self):
         """dpkg -c lists exactly the expected files with their modes, owned by root, and only their folders."""
@@ -407,6 +427,7 @@ def main():
     checks = h.Checks()
     package = Package(source, checks)
     if package.build():
+        package.reproducible()
         package.contents()
         package.versions()
         package.lintian()

@@ -20,6 +20,9 @@ WINDOW_TIMEOUT = 90
 INSTALL_TIMEOUT = 120
 FOLDER = "C:\\Program Files\\Plumtide"
 SHORTCUT = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Plumtide.lnk"
+DESKTOP_SHORTCUT = "C:\\users\\Public\\Desktop\\Plumtide.lnk"
+SIDE_PICTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "windows",
+                            "installer-side.bmp")
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Plumtide"
 DATA_FILES = ("ico.jpg", "bg.jpg", "eat.wav", "power.wav", "ghost.wav", "damage.wav", "win.wav", "beep.wav",
               "background.mp3")
@@ -51,6 +54,27 @@ def unix(prefix, windows_path):
     return prefix.drive_c(*windows_path[3:].split("\\"))
 
 
+def welcome_page(checks, prefix, x, setup):
+    """The installer's first page, not silent: the game's own picture beside
+    it, not NSIS's stock one; then cancelled."""
+    process = prefix.popen([setup], os.path.dirname(setup), x.display)
+    try:
+        # The picture's lilac face, which NSIS's own pictures do not have;
+        # the page may show the picture scaled, which leaves its middle as it is.
+        face = h.load_picture(SIDE_PICTURE).count(h.LILAC, 0, 0, 164, 314)
+        shot = x.screenshot_when(lambda s: s.count(h.LILAC, 0, 0, WIDTH, HEIGHT) > face // 2, WINDOW_TIMEOUT)
+        checks.check(shot.count(h.LILAC, 0, 0, WIDTH, HEIGHT) > face // 2,
+                     "the installer's welcome page shows the game's picture",
+                     f"{shot.count(h.LILAC, 0, 0, WIDTH, HEIGHT)} lilac pixels on the screen, the picture has {face}")
+        x.key("Escape")
+        x.key("Return")  # "Are you sure you want to quit?"
+        h.wait_until(lambda: process.poll() is not None, INSTALL_TIMEOUT)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(f"usage: {sys.argv[0]} <plumtide-…-setup.exe>")
@@ -61,7 +85,8 @@ def main():
     setup = os.path.abspath(sys.argv[1])
     checks = h.Checks()
     with wine.Prefix() as prefix, h.Xvfb(WIDTH, HEIGHT) as x:
-        status, output = prefix.run([setup, "/S"], x.display, timeout=INSTALL_TIMEOUT)
+        welcome_page(checks, prefix, x, setup)
+        status, output = prefix.run([setup, "/S", "/DESKTOPSHORTCUT"], x.display, timeout=INSTALL_TIMEOUT)
         checks.equal(status, 0, "the installer ends with status 0 when silent")
         folder = unix(prefix, FOLDER)
         wanted = ["plumtide.exe", "SDL2.dll", "SDL2_image.dll", "SDL2_mixer.dll", "SDL2_ttf.dll", "README.txt",
@@ -78,6 +103,16 @@ def main():
                      "the shortcut's icon is the game's", repr(strings.get("icon")))
         status, output = prefix.run(["reg", "query", UNINSTALL_KEY, "/v", "QuietUninstallString"])
         checks.check(status == 0 and "uninstall.exe" in output, "the uninstall entry is registered", output.strip())
+        status, output = prefix.run(["reg", "query", UNINSTALL_KEY, "/v", "EstimatedSize"])
+        size_kb = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(folder) for f in fs) / 1024
+        shown = [int(w, 16) for w in output.split() if w.startswith("0x")]
+        checks.check(status == 0 and shown and abs(shown[0] - size_kb) <= size_kb / 10 + 4,
+                     "the uninstall entry gives the installed size, as Apps & features shows it",
+                     f"EstimatedSize {shown[0] if shown else None} KB, the folder {size_kb:.0f} KB")
+        desktop = unix(prefix, DESKTOP_SHORTCUT)
+        checks.check(os.path.isfile(desktop) and shortcut_strings(desktop).get("working dir") == FOLDER,
+                     "/DESKTOPSHORTCUT puts a shortcut on the desktop that starts the game in its folder",
+                     DESKTOP_SHORTCUT)
 
         # Through the shortcut, as the Start menu does: the game finds its
         # files only if the shortcut's folder is its working directory.
@@ -100,10 +135,10 @@ def main():
         # copy removes the files.
         status, output = prefix.run([FOLDER + "\\uninstall.exe", "/S"], x.display, timeout=INSTALL_TIMEOUT)
         checks.equal(status, 0, "the uninstaller ends with status 0 when silent")
-        gone = h.wait_until(lambda: not os.path.exists(folder) and not os.path.exists(link), INSTALL_TIMEOUT, 0.2)
+        gone = h.wait_until(lambda: not any(os.path.exists(p) for p in (folder, link, desktop)), INSTALL_TIMEOUT, 0.2)
         left = sorted(os.path.relpath(os.path.join(d, f), folder) for d, _, fs in os.walk(folder) for f in fs)
-        checks.check(gone, "the uninstaller removes the folder, every file in it and the shortcut",
-                     f"left: {left[:10]}; shortcut {'left' if os.path.exists(link) else 'gone'}")
+        checks.check(gone, "the uninstaller removes the folder, every file in it and both shortcuts",
+                     f"left: {left[:10]}; shortcuts {[os.path.exists(p) for p in (link, desktop)]}")
         time.sleep(0.5)
         status, _ = prefix.run(["reg", "query", UNINSTALL_KEY])
         checks.check(status != 0, "the uninstall entry is gone")

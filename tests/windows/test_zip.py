@@ -181,6 +181,13 @@ def the_program(checks, folder):
     checks.check(not missing, f"its icon resource holds the icon at {', '.join(map(str, ICON_SIZES))} pixels",
                  f"missing {missing}")
     checks.check(not opaque, "each with alpha, its corners see-through", f"opaque at {opaque}")
+    # Licences open with a double-click in Notepad: .txt, Windows' line ends.
+    licences = [os.path.join(top, name) for top, _, names in os.walk(os.path.join(folder, "licenses"))
+                for name in names]
+    odd = [os.path.relpath(path, folder) for path in licences
+           if not path.lower().endswith(".txt") or b"\n" in open(path, "rb").read().replace(b"\r\n", b"")]
+    checks.check(len(licences) >= 6 and not odd, f"its {len(licences)} licences are .txt files with CRLF line ends",
+                 f"not so: {odd}")
 
 
 def properties(checks, prefix, x, folder, work):
