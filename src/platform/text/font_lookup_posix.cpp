@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/system/startup_error.h"
-#include "platform/text/face_weight.h"
+#include "platform/text/face_facts.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/system/startup_error.h"
-#include "platform/text/face_weight.h"
+#include "platform/text/face_facts.h"
 #include "platform/text/font_lookup.h"
 
 namespace platform {
@@ -66,19 +66,6 @@ std::optional<FontFile> face_of(std::string_view family, bool bold) {
     return std::nullopt;
 }
 
-bool has_glyph(const FontFile& f, char32_t ch) {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return false;
-    FT_Face face = nullptr;
-    bool has = false;
-    if (FT_New_Face(library, f.path.c_str(), f.index, &face) == 0) {
-        has = FT_Get_Char_Index(face, ch) != 0;
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
-    return has;
-}
-
 }  // namespace
 
 FontFile find_font(const std::string& family, bool bold) {
@@ -99,7 +86,7 @@ std::optional<FontFile> find_font_for(const std::string& family, bool bold, char
     }
     for (const PageFont& f : page_fonts()) order.push_back(f.file);
     for (const FontFile& f : order) {
-        if (has_glyph(f, ch)) return f;
+        if (face_has_glyph(f.path, f.index, ch)) return f;
     }
     return std::nullopt;
 }

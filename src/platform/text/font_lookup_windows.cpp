@@ -1,6 +1,5 @@
 #include "platform/text/font_lookup.h"
 
-#include <SDL_ttf.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -10,7 +9,7 @@
 #include <vector>
 
 #include "platform/system/startup_error.h"
-#include "platform/text/face_weight.h"
+#include "platform/text/face_facts.h"
 
 namespace platform {
 
@@ -125,14 +124,6 @@ std::optional<FontFile> face_of(std::string_view family, bool bold) {
     return std::nullopt;
 }
 
-bool has_glyph(const FontFile& f, char32_t ch) {
-    TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), 16, f.index);
-    if (!font) return false;
-    const bool has = TTF_GlyphIsProvided32(font, ch) != 0;
-    TTF_CloseFont(font);
-    return has;
-}
-
 // The face as found, bold or not by its own weight: the registry's name
 // says which face a family offers for a weight, not what the face is.
 FontFile weighed(FontFile f) {
@@ -167,7 +158,7 @@ std::optional<FontFile> find_font_for(const std::string& family, bool bold, char
         const std::pair<std::string, int> key{f.path, f.index};
         if (std::find(tried.begin(), tried.end(), key) != tried.end()) continue;
         tried.push_back(key);
-        if (has_glyph(f, ch)) return weighed(f);
+        if (face_has_glyph(f.path, f.index, ch)) return weighed(f);
     }
     return std::nullopt;
 }

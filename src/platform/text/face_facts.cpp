@@ -1,4 +1,4 @@
-#include "platform/text/face_weight.h"
+#include "platform/text/face_facts.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -25,6 +25,19 @@ bool is_bold_face(const std::string& path, int index) {
     }
     FT_Done_FreeType(library);
     return bold;
+}
+
+bool face_has_glyph(const std::string& path, int index, char32_t ch) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return false;
+    bool has = false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), index, &face) == 0) {
+        has = FT_Get_Char_Index(face, ch) != 0;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return has;
 }
 
 }  // namespace platform
